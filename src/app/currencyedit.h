@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A number box: holds a real value from 0 to its maximum as text with at most two
+// decimals. While it has no focus it shows the value rounded to a whole number; with the
+// focus it shows that text for editing. `changed` fires on every user edit and whenever an
+// assigned value changes the text, never on the rewrites that come with focus changes.
+class CurrencyEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit CurrencyEdit(double maxValue, QWidget *parent = nullptr);
+
+    // The text read as a number and clamped; 0 when it is not a number.
+    double value() const;
+    void setValue(double value);
+    double maxValue() const { return m_maxValue; }
+
+    static constexpr int maxTypedCharacters = 3;
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void showText(const QString &text);
+    QString displayText() const;
+    double clamped(double value) const;
+
+    const double m_maxValue;
+    QString m_text;
+};

@@ -1,0 +1,38 @@
+#include "app/errorbox.h"
+
+#include <QMessageBox>
+
+#include <exception>
+
+QString withClosingFullStop(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void showErrorBox(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), withClosingFullStop(message),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+PigmoraApplication::PigmoraApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationDisplayName(QStringLiteral("Pigmora 3.2"));
+    setApplicationName(QStringLiteral("Pigmora"));
+    setOrganizationName(QStringLiteral("Vantrel"));
+}
+
+bool PigmoraApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        showErrorBox(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        showErrorBox(QStringLiteral("Unexpected error"));
+    }
+    return false;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QApplication>
+
+// The message of an error box: a full stop is added when the last character sorts above ".".
+QString withClosingFullStop(const QString &message);
+
+// Shows an error that escaped an event handler: the application title, a stop icon and
+// one OK button. The program carries on afterwards.
+void showErrorBox(const QString &message);
+
+// The application object. An exception that escapes an event handler ends up in the error
+// box instead of ending the program.
+class PigmoraApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    PigmoraApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+};

@@ -1,0 +1,100 @@
+#include "app/fmColor.h"
+
+#include "app/colorswatch.h"
+#include "colour/htmlcolors.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+static void initPigmoraResources()
+{
+    Q_INIT_RESOURCE(pigmora);
+}
+
+TfrmColorPick::TfrmColorPick(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    initPigmoraResources();
+    setObjectName(QStringLiteral("frmColorPick"));
+    setWindowTitle(QStringLiteral("Pigmora 3.2"));
+    setWindowIcon(QIcon(QStringLiteral(":/pigmora/icon.xpm")));
+    setFixedSize(510, 282);
+    // Tahoma where the desktop has it, else the closest narrow faces.
+    QFont windowFont;
+    windowFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
+                            QStringLiteral("DejaVu Sans Condensed")});
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    createControls();
+    createMenus();
+    setTabOrders();
+    enablechanges();
+    FormCreate();
+}
+
+pigmora::TColor TfrmColorPick::currentColor() const
+{
+    return pnlColor->color();
+}
+
+void TfrmColorPick::setCurrentColor(pigmora::TColor color)
+{
+    pnlColor->setColor(color);
+}
+
+void TfrmColorPick::FormCreate()
+{
+    paintInitialRamps();
+    for (const pigmora::RColor &row : pigmora::HTMLColors)
+        cbxColors->addItem(QString::fromLatin1(row.Name));
+    cbxColors->setCurrentIndex(-1);
+}
+
+void TfrmColorPick::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TfrmColorPick::FormShow()
+{
+    fullRefresh();
+}
+
+void TfrmColorPick::btnCloseClick()
+{
+    close();
+}
+
+void TfrmColorPick::contextMenuEvent(QContextMenuEvent *event)
+{
+    PopupMenu3->popup(event->globalPos());
+}
+
+// The window's command shortcuts win over the editing keys of the boxes (Ctrl+Z undoes
+// the colour, not the typing), as they do everywhere else in the window.
+bool TfrmColorPick::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(keyEvent->keyCombination());
+        const QList<QAction *> commands = actions();
+        for (const QAction *command : commands) {
+            if (command->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

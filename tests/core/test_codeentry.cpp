@@ -1,0 +1,203 @@
+#include "colour/codeentry.h"
+
+#include "colour/codeformats.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+using namespace pigmora;
+using namespace std::string_view_literals;
+
+namespace {
+
+enum Format { NoFormat = -1, HtmlHex, DelphiHex, VbHex, CppHex, RgbValues, RgbPercent, Hsl, Hsv, Cmy, Cmyk, Photoshop };
+
+struct EntryCase {
+    int format;
+    std::string_view text;
+    TColor color;
+};
+
+struct FailureCase {
+    int format;
+    std::string_view text;
+};
+
+constexpr TColor orange = packColor(255, 128, 0);
+
+void expectColors(const EntryCase *begin, const EntryCase *end)
+{
+    for (auto c = begin; c != end; ++c) {
+        SCOPED_TRACE(testing::Message() << "format " << c->format << " text \"" << c->text << '"');
+        const auto color = translateColorCode(c->format, c->text);
+        ASSERT_TRUE(color.has_value());
+        EXPECT_EQ(redOf(*color), redOf(c->color));
+        EXPECT_EQ(greenOf(*color), greenOf(c->color));
+        EXPECT_EQ(blueOf(*color), blueOf(c->color));
+        EXPECT_EQ(*color & 0xFF000000u, 0u);
+    }
+}
+
+void expectFailures(const FailureCase *begin, const FailureCase *end)
+{
+    for (auto c = begin; c != end; ++c)
+        EXPECT_FALSE(translateColorCode(c->format, c->text).has_value())
+            << "format " << c->format << " text \"" << c->text << '"';
+}
+
+TEST(TranslateColorCode, HexForms)
+{
+    const EntryCase cases[] = {
+        {HtmlHex, "#ff8000", orange},
+        {HtmlHex, "ff8000", orange},
+        {HtmlHex, "xyz#FF8000", orange},           // anything before the last six is ignored
+        {HtmlHex, "FF800", orange},                // read whole: the fifth character alone is blue
+        {HtmlHex, "$000080FF", packColor(0, 128, 255)},
+        {HtmlHex, "\xFF\0#123456"sv, packColor(18, 52, 86)},
+        {Photoshop, "  ff8000  ", orange},
+        {Photoshop, "\t\r\nFF8000\0"sv, orange},   // every code up to 32 is trimmed
+        {Photoshop, "FF8000zz", orange},           // characters after the sixth are ignored
+        {Photoshop, "0a0B0c", packColor(10, 11, 12)},
+    };
+    expectColors(std::begin(cases), std::end(cases));
+}
+
+TEST(TranslateColorCode, ProgrammingFormsReadEachOther)
+{
+    for (const int format : {DelphiHex, VbHex, CppHex}) {
+        for (const std::string_view text : {"$000080FF", "&h0080FF", "0x000080FF", "0080FF", "junk0080ff"}) {
+            const auto color = translateColorCode(format, text);
+            ASSERT_TRUE(color.has_value()) << format << " " << text;
+            EXPECT_EQ(*color, orange) << format << " " << text;
+        }
+    }
+}
+
+TEST(TranslateColorCode, HexFormsFail)
+{
+    const FailureCase cases[] = {
+        {HtmlHex, "#FF8000 "},  // not trimmed: the blue pair is "0 "
+        {HtmlHex, "#FFF"},
+        {HtmlHex, ""},
+        {HtmlHex, "F"},         // no green pair
+        {HtmlHex, "#-18000"},   // a sign inside a pair
+        {HtmlHex, "#FF80 0"},
+        {HtmlHex, "#FF80\xA0" "0"}, // a non-breaking space is no hex digit
+        {HtmlHex, "FF\0" "000"sv},
+        {DelphiHex, "$0080FG"},
+        {VbHex, "&h80FF"},      // "&h" lands in the blue pair
+        {CppHex, "0x00 80FF"},
+        {Photoshop, "#FF8000"}, // the "#" is not skipped
+        {Photoshop, "FF80"},
+        {Photoshop, "  FF 8000"},
+        {Photoshop, "\xA0" "FF8000"}, // code 160 is not trimmed
+    };
+    expectFailures(std::begin(cases), std::end(cases));
+}
+
+TEST(TranslateColorCode, DecimalForms)
+{
+    const EntryCase cases[] = {
+        {RgbValues, "255,128,0", orange},
+        {RgbValues, " 255 , 128 , 0 ", orange},
+        {RgbValues, "\t255\n,\r128\0,0\x1F"sv, orange},
+        {RgbValues, "256,-1,300", packColor(0, 255, 44)}, // channels wrap, never clamp
+        {RgbValues, "$FF,0x80,0", orange},
+        {RgbValues, "2147483647,-2147483648,$FFFFFFFF", packColor(255, 0, 255)},
+        {RgbPercent, "100,50,0", orange},
+        {RgbPercent, "101,0,0", packColor(2, 0, 0)},
+        {RgbPercent, "10,30,50", packColor(26, 76, 128)}, // exact halves go to the even neighbour
+        {RgbPercent, "70,90,-50", packColor(178, 230, 128)},
+        {Cmy, "0,127,255", orange},
+        {Cmy, "256,0,0", packColor(255, 255, 255)},
+        {Cmy, "-1,0,0", packColor(0, 255, 255)},
+        {Cmy, "-2147483648,2147483647,0", packColor(255, 0, 255)}, // 255 minus these must not overflow
+    };
+    expectColors(std::begin(cases), std::end(cases));
+}
+
+TEST(TranslateColorCode, ConversionForms)
+{
+    const EntryCase cases[] = {
+        {Hsl, "30, 100%, 50%", orange},
+        {Hsl, "30,100,50", orange},
+        {Hsl, "30%,100%,50%", orange},
+        {Hsl, "%30,1%00,50%%", orange},                    // every "%" goes before the fields are cut
+        {Hsl, "210, 65%, 20%", packColor(18, 51, 84)},
+        {Hsl, "0,0,100", packColor(255, 255, 255)},
+        {Hsl, "0,0,50", packColor(128, 128, 128)},         // 127.5 to the even 128
+        {Hsv, "30,255,255", orange},
+        {Hsv, "360,255,255", packColor(255, 0, 0)},
+        {Hsv, "361,255,255", packColor(0, 0, 0)},          // no sector: nothing written
+        {Hsv, "-60,255,255", packColor(0, 0, 0)},
+        {Hsv, "-30,255,255", packColor(255, 128, 0)},      // green Round(-127.5) = -128 wraps
+        {Hsv, "0,0,300", packColor(44, 44, 44)},
+        {Hsv, "0,0,-2147483648", packColor(0, 0, 0)},
+        {Cmyk, "0,50,100,0", orange},
+        {Cmyk, "50,50,50,0", packColor(128, 128, 128)},    // exactly 127.5
+        {Cmyk, "80,80,80,50", packColor(25, 25, 25)},      // the extended product lies just below 25.5
+        {Cmyk, "0,0,0,100", packColor(0, 0, 0)},
+        {Cmyk, "150,0,0,0", packColor(128, 255, 255)},     // Round(-127.5) = -128
+        {Cmyk, "0,0,0,-100", packColor(254, 254, 254)},
+        {Cmyk, "0,0,0,-2147483648", packColor(101, 101, 101)}, // 100 minus K must not overflow
+    };
+    expectColors(std::begin(cases), std::end(cases));
+}
+
+TEST(TranslateColorCode, CommaFieldsFail)
+{
+    const FailureCase cases[] = {
+        {RgbValues, "255,128"},
+        {RgbValues, "255,128,0,1"},       // the extra comma stays in the last field
+        {RgbValues, "255;128;0"},
+        {RgbValues, "255,,0"},
+        {RgbValues, ",128,0"},
+        {RgbValues, ""},
+        {RgbValues, "255,128,2147483648"},
+        {RgbValues, "255,1 28,0"},
+        {RgbValues, "255,128,0\xA0"},     // code 160 is not trimmed
+        {RgbPercent, "50%,50%,50%"},
+        {Hsl, "30,100,50x"},
+        {Hsl, "30 100 50"},
+        {Hsv, "30,255"},
+        {Cmy, "0,127,255,"},
+        {Cmyk, "0,50,100"},
+        {Cmyk, "0,50,100,0,0"},
+    };
+    expectFailures(std::begin(cases), std::end(cases));
+}
+
+TEST(TranslateColorCode, NoFormatGivesWhiteWithoutReading)
+{
+    for (const std::string_view text : {""sv, "garbage"sv, "255,128,0"sv, "\0\xFF"sv}) {
+        const auto color = translateColorCode(NoFormat, text);
+        ASSERT_TRUE(color.has_value());
+        EXPECT_EQ(*color, packColor(255, 255, 255));
+    }
+}
+
+TEST(TranslateColorCode, IndexOutsideTheListFails)
+{
+    EXPECT_FALSE(translateColorCode(-2, "255,128,0").has_value());
+    EXPECT_FALSE(translateColorCode(colorFormatCount, "FF8000").has_value());
+}
+
+TEST(TranslateColorCode, LosslessFormatsReadTheirOwnText)
+{
+    const int losslessFormats[] = {HtmlHex, DelphiHex, VbHex, CppHex, RgbValues, Cmy, Photoshop};
+    const auto expectRoundTrip = [&](TColor color) {
+        for (const int format : losslessFormats) {
+            const auto back = translateColorCode(format, colorCodeText(format, color));
+            ASSERT_TRUE(back.has_value()) << format << " " << std::hex << color;
+            ASSERT_EQ(*back, color) << format << " " << std::hex << color;
+        }
+    };
+    // An odd stride that is no multiple of 3 or 5 mixes the three bytes well.
+    constexpr TColor stride = 61;
+    for (TColor color = 0; color <= 0xFFFFFF; color += stride)
+        ASSERT_NO_FATAL_FAILURE(expectRoundTrip(color));
+    expectRoundTrip(0xFFFFFF);
+}
+
+} // namespace
