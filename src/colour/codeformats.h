@@ -11,7 +11,7 @@ namespace pigmora {
 constexpr int colorFormatCount = 11;
 
 // The names of the code formats in list order; a format index is a position in this list.
-constexpr std::array<std::string_view, colorFormatCount> colorFormatNames = {
+inline constexpr std::array<std::string_view, colorFormatCount> colorFormatNames = {
     "HTML Hex", "Delphi Hex", "VB Hex", "C++ Hex", "RGB Values", "RGB %Values",
     "HSL", "HSV (HSB)", "CMY", "CMYK", "Photoshop",
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 using namespace pigmora;
@@ -186,18 +187,26 @@ TEST(TranslateColorCode, IndexOutsideTheListFails)
 TEST(TranslateColorCode, LosslessFormatsReadTheirOwnText)
 {
     const int losslessFormats[] = {HtmlHex, DelphiHex, VbHex, CppHex, RgbValues, Cmy, Photoshop};
-    const auto expectRoundTrip = [&](TColor color) {
+    // Plain comparisons in the loop keep a few hundred thousand colours fast under the
+    // sanitizers; the first mismatch is reported and ends the walk.
+    const auto readsBack = [&](TColor color) {
         for (const int format : losslessFormats) {
-            const auto back = translateColorCode(format, colorCodeText(format, color));
-            ASSERT_TRUE(back.has_value()) << format << " " << std::hex << color;
-            ASSERT_EQ(*back, color) << format << " " << std::hex << color;
+            const std::string text = colorCodeText(format, color);
+            const auto back = translateColorCode(format, text);
+            if (back != color) {
+                ADD_FAILURE() << "format " << format << " text \"" << text << "\" colour " << std::hex << color;
+                return false;
+            }
         }
+        return true;
     };
-    // An odd stride that is no multiple of 3 or 5 mixes the three bytes well.
-    constexpr TColor stride = 61;
-    for (TColor color = 0; color <= 0xFFFFFF; color += stride)
-        ASSERT_NO_FATAL_FAILURE(expectRoundTrip(color));
-    expectRoundTrip(0xFFFFFF);
+    // A prime stride mixes the three bytes well.
+    constexpr TColor stride = 83; // some 200,000 colours
+    for (TColor color = 0; color <= 0xFFFFFF; color += stride) {
+        if (!readsBack(color))
+            return;
+    }
+    readsBack(0xFFFFFF);
 }
 
 } // namespace
