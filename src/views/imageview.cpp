@@ -4,6 +4,19 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QtMath>
+
+namespace {
+
+// The pixel under the pointer. At a fractional scale factor the pointer lies inside a
+// pixel rather than on its corner, and rounding would report the next pixel for half of
+// the positions.
+QPoint pixelAt(const QPointF &position)
+{
+    return {qFloor(position.x()), qFloor(position.y())};
+}
+
+} // namespace
 
 ImageView::ImageView(QWidget *parent) : QWidget(parent) { }
 
@@ -39,15 +52,15 @@ void ImageView::paintEvent(QPaintEvent *)
 
 void ImageView::mousePressEvent(QMouseEvent *event)
 {
-    Q_EMIT mousePressed(event->button(), event->position().toPoint());
+    Q_EMIT mousePressed(event->button(), pixelAt(event->position()));
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent *event)
 {
-    Q_EMIT mouseMoved(event->buttons(), event->position().toPoint());
+    Q_EMIT mouseMoved(event->buttons(), pixelAt(event->position()));
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent *event)
 {
-    Q_EMIT mouseReleased(event->button(), event->position().toPoint());
+    Q_EMIT mouseReleased(event->button(), pixelAt(event->position()));
 }

@@ -8,8 +8,9 @@ class Bitmap24;
 }
 
 // An image control: shows a picture at its top-left corner (or stretched over the whole
-// control) and reports mouse presses, moves and releases with the button and position.
-// While a button is held the control keeps receiving moves and the release.
+// control) and reports mouse presses, moves and releases with the button and the pixel
+// under the pointer. While a button is held the control keeps receiving moves and the
+// release.
 class ImageView : public QWidget
 {
     Q_OBJECT

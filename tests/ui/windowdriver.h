@@ -6,7 +6,9 @@
 #include "app/fmColor.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -73,6 +75,19 @@ public:
     void leaveBox() { find<QAbstractButton>("btnClose")->setFocus(Qt::TabFocusReason); }
 
     void click(const char *buttonName) { QTest::mouseClick(find<QAbstractButton>(buttonName), Qt::LeftButton); }
+
+    // Picks an entry of a drop-down list as a user does: opens the list, moves to the entry
+    // and presses Enter, which reports the pick as an activation.
+    void choose(const char *listName, const QString &entry)
+    {
+        auto *list = find<QComboBox>(listName);
+        const int row = list->findText(entry);
+        if (row < 0)
+            qFatal("%s has no entry %s", listName, qPrintable(entry));
+        list->showPopup();
+        list->view()->setCurrentIndex(list->model()->index(row, list->modelColumn()));
+        QTest::keyClick(list->view(), Qt::Key_Return);
+    }
 
     // Colours the window through the RGB boxes, as typed values.
     void typeRGB(int red, int green, int blue)
