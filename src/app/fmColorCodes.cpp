@@ -58,7 +58,7 @@ void TfrmColorPick::btnSetClick()
         const TColor color = translatecolor(edtColor->text());
         setCurrentColor(color);
         fullRefresh();
-    } catch (const std::exception &) {
+    } catch (...) {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
                         QStringLiteral("Unable to convert color values."), QMessageBox::Ok, this);
         box.exec();

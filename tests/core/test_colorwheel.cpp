@@ -1,6 +1,7 @@
 #include "views/colorwheel.h"
 
 #include "colour/hsvlibrary.h"
+#include "pixeltestutil.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,6 @@ using namespace pigmora;
 namespace {
 
 constexpr int wheelSize = 104;
-
-using Rgb = std::tuple<int, int, int>;
-
-Rgb rgbOf(const RGBTriple &pixel)
-{
-    return {pixel.red, pixel.green, pixel.blue};
-}
-
-Rgb hsvPixel(int H, int S, int V)
-{
-    RGBTriple pixel;
-    HSVToRGBTriple(H, S, V, pixel);
-    return rgbOf(pixel);
-}
 
 // A background that no disc pixel at full value can match, since every one of those has a
 // channel at 255.

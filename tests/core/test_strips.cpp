@@ -1,6 +1,7 @@
 #include "views/strips.h"
 
 #include "colour/hsvlibrary.h"
+#include "pixeltestutil.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,6 @@ namespace {
 
 constexpr int stripWidth = 105;
 constexpr int stripHeight = 5;
-
-using Rgb = std::tuple<int, int, int>;
-
-Rgb rgbOf(const RGBTriple &pixel)
-{
-    return {pixel.red, pixel.green, pixel.blue};
-}
-
-Rgb hsvPixel(int H, int S, int V)
-{
-    RGBTriple pixel;
-    HSVToRGBTriple(H, S, V, pixel);
-    return rgbOf(pixel);
-}
 
 // The colour of column x, failing the test if the rows of that column differ.
 Rgb columnColour(const Bitmap24 &bitmap, int x)
