@@ -34,7 +34,7 @@ void ColorSwatch::paintEvent(QPaintEvent *event)
         if (!m_caption.isEmpty()) {
             painter.setFont(font());
             painter.setPen(palette().color(QPalette::WindowText));
-            painter.drawText(contentsRect(), Qt::AlignCenter | Qt::TextWordWrap, m_caption);
+            painter.drawText(contentsRect(), Qt::AlignCenter | Qt::TextWrapAnywhere, m_caption);
         }
     }
     QFrame::paintEvent(event);
