@@ -3,6 +3,7 @@
 #include "app/colorswatch.h"
 #include "app/currencyedit.h"
 #include "app/namedcolorlist.h"
+#include "colour/codeformats.h"
 #include "views/imageview.h"
 
 #include <QColorDialog>
@@ -191,10 +192,8 @@ void TfrmColorPick::createCodePanel()
 {
     cbxDisplay = place(new QComboBox(pnlColorCode), "cbxDisplay", 4, 4, 87, 21);
     cbxDisplay->setMaxVisibleItems(10);
-    cbxDisplay->addItems({QStringLiteral("HTML Hex"), QStringLiteral("Delphi Hex"), QStringLiteral("VB Hex"),
-                          QStringLiteral("C++ Hex"), QStringLiteral("RGB Values"), QStringLiteral("RGB %Values"),
-                          QStringLiteral("HSL"), QStringLiteral("HSV (HSB)"), QStringLiteral("CMY"),
-                          QStringLiteral("CMYK"), QStringLiteral("Photoshop")});
+    for (const std::string_view name : pigmora::colorFormatNames)
+        cbxDisplay->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     cbxDisplay->setCurrentIndex(-1);
 
     edtColor = place(new QLineEdit(pnlColorCode), "edtColor", 4, 26, 87, 21);
