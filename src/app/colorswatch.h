@@ -16,7 +16,6 @@ public:
     pigmora::TColor color() const { return m_color; }
     void setColor(pigmora::TColor color);
 
-    QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
 
 protected:

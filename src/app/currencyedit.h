@@ -16,7 +16,6 @@ public:
     // The text read as a number and clamped; 0 when it is not a number.
     double value() const;
     void setValue(double value);
-    double maxValue() const { return m_maxValue; }
 
     static constexpr int maxTypedCharacters = 3;
 

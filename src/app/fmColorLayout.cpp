@@ -63,14 +63,18 @@ void useSmallFont(QWidget *control)
     control->setFont(smaller);
 }
 
-CurrencyEdit *numberBox(QWidget *parent, const char *name, double maxValue, int left, int top)
+CurrencyEdit *numberBox(QWidget *parent, const char *name, double maxValue, int left, int top,
+                        const QString &hint = {})
 {
-    return place(new CurrencyEdit(maxValue, parent), name, left, top, 33, 18);
+    auto *box = place(new CurrencyEdit(maxValue, parent), name, left, top, 33, 18);
+    box->setToolTip(hint);
+    return box;
 }
 
-QScrollBar *slider(QWidget *parent, const char *name, int maximum, int left, int top)
+QScrollBar *slider(QWidget *parent, const char *name, int maximum, int left, int top, const QString &hint)
 {
     auto *scrollBar = place(new QScrollBar(Qt::Horizontal, parent), name, left, top, 137, 16);
+    scrollBar->setToolTip(hint);
     scrollBar->setRange(0, maximum);
     scrollBar->setSingleStep(1);
     scrollBar->setPageStep(10);
@@ -144,21 +148,15 @@ void TfrmColorPick::createRGBPanel()
     label(pnlRGB, "lblBlue", QStringLiteral("Синий"), 5, 61, 31, 13);
     label(pnlRGB, "lblBrightness", QStringLiteral("Интенсивность"), 5, 87, 77, 13);
 
-    CurrencyEdit1 = numberBox(pnlRGB, "CurrencyEdit1", 255, 54, 8);
-    CurrencyEdit1->setToolTip(QStringLiteral("Значение красного"));
-    CurrencyEdit2 = numberBox(pnlRGB, "CurrencyEdit2", 255, 54, 33);
-    CurrencyEdit2->setToolTip(QStringLiteral("Значение зеленого"));
-    CurrencyEdit3 = numberBox(pnlRGB, "CurrencyEdit3", 255, 54, 58);
-    CurrencyEdit3->setToolTip(QStringLiteral("Значение синего"));
+    CurrencyEdit1 = numberBox(pnlRGB, "CurrencyEdit1", 255, 54, 8, QStringLiteral("Значение красного"));
+    CurrencyEdit2 = numberBox(pnlRGB, "CurrencyEdit2", 255, 54, 33, QStringLiteral("Значение зеленого"));
+    CurrencyEdit3 = numberBox(pnlRGB, "CurrencyEdit3", 255, 54, 58, QStringLiteral("Значение синего"));
 
-    ScrollBarRed = slider(pnlRGB, "ScrollBarRed", 255, 85, 9);
-    ScrollBarRed->setToolTip(QStringLiteral("Установка значения красного"));
-    ScrollBarGreen = slider(pnlRGB, "ScrollBarGreen", 255, 85, 34);
-    ScrollBarGreen->setToolTip(QStringLiteral("Установка значения зеленого"));
-    ScrollBarBlue = slider(pnlRGB, "ScrollBarBlue", 255, 85, 59);
-    ScrollBarBlue->setToolTip(QStringLiteral("Установка значения синего"));
-    ScrollBarBrightness = slider(pnlRGB, "ScrollBarBrightness", 255, 85, 85);
-    ScrollBarBrightness->setToolTip(QStringLiteral("Настройка яркости для всех трех цветов"));
+    ScrollBarRed = slider(pnlRGB, "ScrollBarRed", 255, 85, 9, QStringLiteral("Установка значения красного"));
+    ScrollBarGreen = slider(pnlRGB, "ScrollBarGreen", 255, 85, 34, QStringLiteral("Установка значения зеленого"));
+    ScrollBarBlue = slider(pnlRGB, "ScrollBarBlue", 255, 85, 59, QStringLiteral("Установка значения синего"));
+    ScrollBarBrightness = slider(pnlRGB, "ScrollBarBrightness", 255, 85, 85,
+                                 QStringLiteral("Настройка яркости для всех трех цветов"));
 
     imgRed = strip(pnlRGB, "imgRed", 102, 4);
     imgGreen = strip(pnlRGB, "imgGreen", 102, 29);
@@ -176,12 +174,10 @@ void TfrmColorPick::createHSVPanel()
     CurrencyEdit5 = numberBox(pnlHSV, "CurrencyEdit5", 255, 54, 34);
     CurrencyEdit6 = numberBox(pnlHSV, "CurrencyEdit6", 255, 54, 59);
 
-    ScrollBarHue = slider(pnlHSV, "ScrollBarHue", 360, 86, 10);
-    ScrollBarHue->setToolTip(QStringLiteral("Настройка оттенка"));
-    ScrollBarSaturation = slider(pnlHSV, "ScrollBarSaturation", 255, 86, 35);
-    ScrollBarSaturation->setToolTip(QStringLiteral("Настройка насыщенности"));
-    ScrollBarValue = slider(pnlHSV, "ScrollBarValue", 255, 86, 60);
-    ScrollBarValue->setToolTip(QStringLiteral("Настройка яркости"));
+    ScrollBarHue = slider(pnlHSV, "ScrollBarHue", 360, 86, 10, QStringLiteral("Настройка оттенка"));
+    ScrollBarSaturation =
+        slider(pnlHSV, "ScrollBarSaturation", 255, 86, 35, QStringLiteral("Настройка насыщенности"));
+    ScrollBarValue = slider(pnlHSV, "ScrollBarValue", 255, 86, 60, QStringLiteral("Настройка яркости"));
 
     imgHue = strip(pnlHSV, "imgHue", 102, 5);
     imgSatur = strip(pnlHSV, "imgSatur", 102, 30);
