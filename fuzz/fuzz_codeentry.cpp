@@ -17,7 +17,13 @@ constexpr pigmora::TColor white = 0xFFFFFF;
 bool isLossless(int formatIndex)
 {
     switch (formatIndex) {
-    case 0: case 1: case 2: case 3: case 4: case 8: case 10: return true;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 8:
+    case 10: return true;
     default: return false;
     }
 }

@@ -44,7 +44,9 @@ private:
 } // namespace
 
 CurrencyEdit::CurrencyEdit(double maxValue, QWidget *parent)
-    : QLineEdit(parent), m_maxValue(maxValue), m_text(formatTwoDecimals(0))
+    : QLineEdit(parent)
+    , m_maxValue(maxValue)
+    , m_text(formatTwoDecimals(0))
 {
     setAlignment(Qt::AlignCenter);
     setValidator(new TypedLengthLimit(this, maxTypedCharacters));

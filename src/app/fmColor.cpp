@@ -15,8 +15,9 @@ static void initPigmoraResources()
 }
 
 TfrmColorPick::TfrmColorPick(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     initPigmoraResources();
     setObjectName(QStringLiteral("frmColorPick"));
@@ -25,8 +26,8 @@ TfrmColorPick::TfrmColorPick(QWidget *parent)
     setFixedSize(510, 282);
     // Tahoma where the desktop has it, else the closest narrow faces.
     QFont windowFont;
-    windowFont.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
-                            QStringLiteral("DejaVu Sans Condensed")});
+    windowFont.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
     windowFont.setPixelSize(11);
     setFont(windowFont);
     setBackgroundRole(QPalette::Button);

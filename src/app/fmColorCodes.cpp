@@ -33,8 +33,8 @@ QString TfrmColorPick::getcolorstring(TColor color) const
 TColor TfrmColorPick::translatecolor(const QString &text) const
 {
     const QByteArray bytes = text.toLatin1();
-    const auto color = pigmora::translateColorCode(cbxDisplay->currentIndex(),
-                                                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const auto color = pigmora::translateColorCode(
+        cbxDisplay->currentIndex(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (!color)
         throw ConversionError();
     return *color;

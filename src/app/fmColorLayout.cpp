@@ -48,8 +48,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int left, 
     return caption;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
-                    int height)
+QPushButton *button(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
 {
     auto *pushButton = place(new QPushButton(text, parent), name, left, top, width, height);
     pushButton->setAutoDefault(false);
@@ -63,8 +62,7 @@ void useSmallFont(QWidget *control)
     control->setFont(smaller);
 }
 
-CurrencyEdit *numberBox(QWidget *parent, const char *name, double maxValue, int left, int top,
-                        const QString &hint = {})
+CurrencyEdit *numberBox(QWidget *parent, const char *name, double maxValue, int left, int top, const QString &hint = {})
 {
     auto *box = place(new CurrencyEdit(maxValue, parent), name, left, top, 33, 18);
     box->setToolTip(hint);
@@ -155,8 +153,8 @@ void TfrmColorPick::createRGBPanel()
     ScrollBarRed = slider(pnlRGB, "ScrollBarRed", 255, 85, 9, QStringLiteral("Установка значения красного"));
     ScrollBarGreen = slider(pnlRGB, "ScrollBarGreen", 255, 85, 34, QStringLiteral("Установка значения зеленого"));
     ScrollBarBlue = slider(pnlRGB, "ScrollBarBlue", 255, 85, 59, QStringLiteral("Установка значения синего"));
-    ScrollBarBrightness = slider(pnlRGB, "ScrollBarBrightness", 255, 85, 85,
-                                 QStringLiteral("Настройка яркости для всех трех цветов"));
+    ScrollBarBrightness =
+        slider(pnlRGB, "ScrollBarBrightness", 255, 85, 85, QStringLiteral("Настройка яркости для всех трех цветов"));
 
     imgRed = strip(pnlRGB, "imgRed", 102, 4);
     imgGreen = strip(pnlRGB, "imgGreen", 102, 29);
@@ -175,8 +173,7 @@ void TfrmColorPick::createHSVPanel()
     CurrencyEdit6 = numberBox(pnlHSV, "CurrencyEdit6", 255, 54, 59);
 
     ScrollBarHue = slider(pnlHSV, "ScrollBarHue", 360, 86, 10, QStringLiteral("Настройка оттенка"));
-    ScrollBarSaturation =
-        slider(pnlHSV, "ScrollBarSaturation", 255, 86, 35, QStringLiteral("Настройка насыщенности"));
+    ScrollBarSaturation = slider(pnlHSV, "ScrollBarSaturation", 255, 86, 35, QStringLiteral("Настройка насыщенности"));
     ScrollBarValue = slider(pnlHSV, "ScrollBarValue", 255, 86, 60, QStringLiteral("Настройка яркости"));
 
     imgHue = strip(pnlHSV, "imgHue", 102, 5);
@@ -266,7 +263,8 @@ void TfrmColorPick::createMagnifierPanel()
     lblYPos = label(pnlMagnifier, "lblYPos", QString(), 136, 18, 32, 13);
     lblYPos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    pnlMagnifierArea = place(new QLabel(QStringLiteral("область увеличения"), pnlMagnifier), "pnlMagnifierArea", 4, 34, 170, 134);
+    pnlMagnifierArea =
+        place(new QLabel(QStringLiteral("область увеличения"), pnlMagnifier), "pnlMagnifierArea", 4, 34, 170, 134);
     pnlMagnifierArea->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pnlMagnifierArea->setLineWidth(2);
     pnlMagnifierArea->setAlignment(Qt::AlignCenter);
@@ -279,11 +277,32 @@ void TfrmColorPick::createMagnifierPanel()
 void TfrmColorPick::setTabOrders()
 {
     QWidget *const chain[] = {
-        btnAbout, btnInvert, btnRandom, btnDialog,
-        CurrencyEdit3, CurrencyEdit2, CurrencyEdit1, ScrollBarRed, ScrollBarGreen, ScrollBarBlue, ScrollBarBrightness,
+        btnAbout,
+        btnInvert,
+        btnRandom,
+        btnDialog,
+        CurrencyEdit3,
+        CurrencyEdit2,
+        CurrencyEdit1,
+        ScrollBarRed,
+        ScrollBarGreen,
+        ScrollBarBlue,
+        ScrollBarBrightness,
         btnClose,
-        CurrencyEdit4, CurrencyEdit5, CurrencyEdit6, ScrollBarValue, ScrollBarSaturation, ScrollBarHue,
-        btnLoadPalette, btnSavePalette, cbxColors, cbxDisplay, edtColor, btnCopy, btnSet, cbxZoom,
+        CurrencyEdit4,
+        CurrencyEdit5,
+        CurrencyEdit6,
+        ScrollBarValue,
+        ScrollBarSaturation,
+        ScrollBarHue,
+        btnLoadPalette,
+        btnSavePalette,
+        cbxColors,
+        cbxDisplay,
+        edtColor,
+        btnCopy,
+        btnSet,
+        cbxZoom,
     };
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(chain[i - 1], chain[i]);

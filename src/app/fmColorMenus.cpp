@@ -41,7 +41,8 @@ void TfrmColorPick::createMenus()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     for (int swatch = 1; swatch <= 6; ++swatch) {
         const QByteArray name = "SaveColor" + QByteArray::number(swatch) + "1";
-        auto *action = command(PopupMenu1, name.constData(), QStringLiteral("Сохранить в палитру : Цвет %1").arg(swatch));
+        auto *action =
+            command(PopupMenu1, name.constData(), QStringLiteral("Сохранить в палитру : Цвет %1").arg(swatch));
         connect(action, &QAction::triggered, this, [this, swatch] { SaveColorToSwatchClick(swatch); });
     }
     pnlColor->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -80,14 +81,17 @@ void TfrmColorPick::createWindowMenu()
     for (int tag = 1; tag <= 20; ++tag) {
         // Factors 1 to 10 end in a Cyrillic Х and have Shift+F1 to Shift+F10; the rest a Latin X.
         const bool withShortcut = tag <= 10;
-        const QString caption = QStringLiteral("%1 ").arg(tag) + (withShortcut ? QStringLiteral("Х") : QStringLiteral("X"));
+        const QString caption =
+            QStringLiteral("%1 ").arg(tag) + (withShortcut ? QStringLiteral("Х") : QStringLiteral("X"));
         const QByteArray name = "Zoom" + QByteArray::number(tag) + "X1";
-        const QKeySequence shortcut = withShortcut ? QKeySequence(Qt::SHIFT | Qt::Key(Qt::Key_F1 + tag - 1)) : QKeySequence();
+        const QKeySequence shortcut =
+            withShortcut ? QKeySequence(Qt::SHIFT | Qt::Key(Qt::Key_F1 + tag - 1)) : QKeySequence();
         auto *action = taggedCommand(factor, name.constData(), caption, tag, shortcut);
         connect(action, &QAction::triggered, this, [this, tag] { Zoom1X1Click(tag); });
     }
     QMenu *marker = submenu(zoom, "ZoomCrosshair1", QStringLiteral("Визирная метка"));
-    const struct {
+    const struct
+    {
         const char *name;
         const char *caption;
         int tag;
@@ -98,15 +102,19 @@ void TfrmColorPick::createWindowMenu()
         action->setChecked(entry.tag == 1);
         connect(action, &QAction::triggered, this, [this, tag = entry.tag] { Cross1Click(tag); });
     }
-    connect(command(zoom, "SetCoordinates1", QStringLiteral("Задать координаты"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)),
+    connect(command(zoom, "SetCoordinates1", QStringLiteral("Задать координаты"),
+                    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)),
             &QAction::triggered, this, &TfrmColorPick::SetCoordinates1Click);
-    connect(command(zoom, "ResetCoordinates2", QStringLiteral("Сброс координат"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X)),
+    connect(command(zoom, "ResetCoordinates2", QStringLiteral("Сброс координат"),
+                    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X)),
             &QAction::triggered, this, &TfrmColorPick::ResetCoordinates2Click);
-    connect(command(zoom, "ClearZoomWindow1", QStringLiteral("Сброс масштаба"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q)),
+    connect(command(zoom, "ClearZoomWindow1", QStringLiteral("Сброс масштаба"),
+                    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q)),
             &QAction::triggered, this, &TfrmColorPick::ClearZoomWindow1Click);
 
     QMenu *display = submenu(menu, "Colordisplay1", QStringLiteral("Показывать код цвета"));
-    const struct {
+    const struct
+    {
         const char *name;
         const char *caption;
         int tag;
@@ -121,7 +129,8 @@ void TfrmColorPick::createWindowMenu()
         {"PhotoshopValues1", "Photoshop Values", 9, QKeySequence(Qt::CTRL | Qt::Key_P)},
     };
     for (const auto &entry : formats) {
-        auto *action = taggedCommand(display, entry.name, QString::fromLatin1(entry.caption), entry.tag, entry.shortcut);
+        auto *action =
+            taggedCommand(display, entry.name, QString::fromLatin1(entry.caption), entry.tag, entry.shortcut);
         connect(action, &QAction::triggered, this, [this, tag = entry.tag] { HTMLHex1Click(tag); });
     }
 
@@ -134,7 +143,8 @@ void TfrmColorPick::createWindowMenu()
             &TfrmColorPick::ChangeFont1Click);
     menu->addSeparator()->setObjectName(QStringLiteral("N3"));
 
-    connect(command(menu, "UndoColorChange1", QStringLiteral("Отменить изменение цвета"), QKeySequence(Qt::CTRL | Qt::Key_Z)),
+    connect(command(menu, "UndoColorChange1", QStringLiteral("Отменить изменение цвета"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Z)),
             &QAction::triggered, this, &TfrmColorPick::UndoColorChange1Click);
     connect(command(menu, "RedoColorchange1", QStringLiteral("Повторить изменение цвета"),
                     QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z)),

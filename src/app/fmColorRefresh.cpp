@@ -34,7 +34,8 @@ void TfrmColorPick::UpdateColor(ChangeSource source)
 {
     switch (source) {
     case FromRGBBoxes:
-        setCurrentColor(pigmora::packColor(truncated(CurrencyEdit1), truncated(CurrencyEdit2), truncated(CurrencyEdit3)));
+        setCurrentColor(
+            pigmora::packColor(truncated(CurrencyEdit1), truncated(CurrencyEdit2), truncated(CurrencyEdit3)));
         break;
     case FromRGBSliders:
         setCurrentColor(pigmora::packColor(ScrollBarRed->value(), ScrollBarGreen->value(), ScrollBarBlue->value()));
@@ -50,8 +51,7 @@ void TfrmColorPick::UpdateColor(ChangeSource source)
         break;
     }
     case FromCommand:
-    case FromMagnifier:
-        break;
+    case FromMagnifier: break;
     }
     disablechanges();
     updatevalues(source);

@@ -4,7 +4,8 @@
 // all three towards a new level.
 namespace pigmora {
 
-struct RGBPositions {
+struct RGBPositions
+{
     int red;
     int green;
     int blue;

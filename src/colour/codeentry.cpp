@@ -20,7 +20,10 @@ constexpr TColor white = 0xFFFFFF;
 template <std::size_t N>
 using Numbers = std::array<std::int64_t, N>;
 
-bool isTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isTrimmed(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -45,8 +48,7 @@ std::optional<std::int32_t> hexPair(std::string_view text, std::size_t position)
     return readNumber(pair);
 }
 
-std::optional<TColor> fromHexPairs(std::string_view text, std::size_t redAt, std::size_t greenAt,
-                                   std::size_t blueAt)
+std::optional<TColor> fromHexPairs(std::string_view text, std::size_t redAt, std::size_t greenAt, std::size_t blueAt)
 {
     const auto red = hexPair(text, redAt);
     const auto green = hexPair(text, greenAt);
@@ -92,7 +94,9 @@ std::optional<TColor> fromRGBPercent(std::string_view text)
     const auto n = commaFields<3>(text);
     if (!n)
         return std::nullopt;
-    const auto channel = [](std::int64_t percent) { return roundHalfEven(Extended(255) * percent / 100); };
+    const auto channel = [](std::int64_t percent) {
+        return roundHalfEven(Extended(255) * percent / 100);
+    };
     return packColor(channel((*n)[0]), channel((*n)[1]), channel((*n)[2]));
 }
 
@@ -119,8 +123,8 @@ std::optional<TColor> fromHSV(std::string_view text)
         return std::nullopt;
     // HSVToRGB leaves the channels alone for a hue outside its six sectors: that is black.
     int red = 0, green = 0, blue = 0;
-    HSVToRGB(static_cast<double>((*n)[0]), static_cast<double>((*n)[1]), static_cast<double>((*n)[2]),
-             red, green, blue);
+    HSVToRGB(static_cast<double>((*n)[0]), static_cast<double>((*n)[1]), static_cast<double>((*n)[2]), red, green,
+             blue);
     return packColor(red, green, blue);
 }
 

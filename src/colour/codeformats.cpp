@@ -27,10 +27,19 @@ std::string joined(std::initializer_list<std::int64_t> values)
     return text;
 }
 
-std::string rgbHex(int red, int green, int blue) { return hexByte(red) + hexByte(green) + hexByte(blue); }
-std::string bgrHex(int red, int green, int blue) { return hexByte(blue) + hexByte(green) + hexByte(red); }
+std::string rgbHex(int red, int green, int blue)
+{
+    return hexByte(red) + hexByte(green) + hexByte(blue);
+}
+std::string bgrHex(int red, int green, int blue)
+{
+    return hexByte(blue) + hexByte(green) + hexByte(red);
+}
 
-std::int64_t percentOfChannel(int channel) { return roundHalfEven(100.0L * channel / 255); }
+std::int64_t percentOfChannel(int channel)
+{
+    return roundHalfEven(100.0L * channel / 255);
+}
 
 std::string hslText(TColor color)
 {

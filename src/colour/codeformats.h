@@ -13,7 +13,7 @@ constexpr int colorFormatCount = 11;
 // The names of the code formats in list order; a format index is a position in this list.
 inline constexpr std::array<std::string_view, colorFormatCount> colorFormatNames = {
     "HTML Hex", "Delphi Hex", "VB Hex", "C++ Hex", "RGB Values", "RGB %Values",
-    "HSL", "HSV (HSB)", "CMY", "CMYK", "Photoshop",
+    "HSL",      "HSV (HSB)",  "CMY",    "CMYK",    "Photoshop",
 };
 
 // The code text of a colour in the format at formatIndex; empty for -1 (no format) or any

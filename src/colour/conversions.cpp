@@ -45,14 +45,40 @@ void HSVToRGB(double H, double S, double V, int &R, int &G, int &B)
     const double q = static_cast<double>((1 - static_cast<Extended>(s) * f) * v);
     const double t = static_cast<double>((1 - (1 - static_cast<Extended>(f)) * s) * v);
     // Channels keep the low 32 bits of the rounded value; callers pack the low byte.
-    const auto channel = [](double x) { return static_cast<int>(roundHalfEven(x)); };
+    const auto channel = [](double x) {
+        return static_cast<int>(roundHalfEven(x));
+    };
     switch (i) {
-    case 0: R = channel(V); G = channel(t); B = channel(p); break;
-    case 1: R = channel(q); G = channel(V); B = channel(p); break;
-    case 2: R = channel(p); G = channel(V); B = channel(t); break;
-    case 3: R = channel(p); G = channel(q); B = channel(V); break;
-    case 4: R = channel(t); G = channel(p); B = channel(V); break;
-    case 5: R = channel(V); G = channel(p); B = channel(q); break;
+    case 0:
+        R = channel(V);
+        G = channel(t);
+        B = channel(p);
+        break;
+    case 1:
+        R = channel(q);
+        G = channel(V);
+        B = channel(p);
+        break;
+    case 2:
+        R = channel(p);
+        G = channel(V);
+        B = channel(t);
+        break;
+    case 3:
+        R = channel(p);
+        G = channel(q);
+        B = channel(V);
+        break;
+    case 4:
+        R = channel(t);
+        G = channel(p);
+        B = channel(V);
+        break;
+    case 5:
+        R = channel(V);
+        G = channel(p);
+        B = channel(q);
+        break;
     default: break;
     }
 }
@@ -118,9 +144,8 @@ TColor HSLToRGB(double H, double S, double L)
         const std::int64_t v = roundHalfEven(255 * static_cast<Extended>(L));
         return packColor(v, v, v);
     }
-    const double m2 = L <= 0.5
-        ? static_cast<double>(static_cast<Extended>(L) * (1 + static_cast<Extended>(S)))
-        : static_cast<double>(static_cast<Extended>(L) + S - static_cast<Extended>(L) * S);
+    const double m2 = L <= 0.5 ? static_cast<double>(static_cast<Extended>(L) * (1 + static_cast<Extended>(S)))
+                               : static_cast<double>(static_cast<Extended>(L) + S - static_cast<Extended>(L) * S);
     const double m1 = static_cast<double>(2 * static_cast<Extended>(L) - m2);
     const double hueRed = static_cast<double>(H + oneThird);
     const double hueBlue = static_cast<double>(H - oneThird);

@@ -5,7 +5,8 @@
 // Integer HSV to one pixel of a 24-bit blue-green-red bitmap, for the strips and the wheel.
 namespace pigmora {
 
-struct RGBTriple {
+struct RGBTriple
+{
     std::uint8_t blue;
     std::uint8_t green;
     std::uint8_t red;

@@ -7,7 +7,8 @@
 namespace pigmora {
 
 // One named colour: a lower-case HTML/CSS colour keyword and its value.
-struct RColor {
+struct RColor
+{
     const char *Name;
     TColor Color;
 };

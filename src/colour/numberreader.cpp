@@ -8,7 +8,10 @@ namespace {
 
 constexpr std::size_t maxHexDigits = 8;
 
-bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int hexDigitValue(char c)
 {

@@ -17,8 +17,17 @@ constexpr TColor packColor(std::int64_t red, std::int64_t green, std::int64_t bl
         | static_cast<TColor>(blue & 0xFF) << 16;
 }
 
-constexpr int redOf(TColor color) { return static_cast<int>(color & 0xFF); }
-constexpr int greenOf(TColor color) { return static_cast<int>((color >> 8) & 0xFF); }
-constexpr int blueOf(TColor color) { return static_cast<int>((color >> 16) & 0xFF); }
+constexpr int redOf(TColor color)
+{
+    return static_cast<int>(color & 0xFF);
+}
+constexpr int greenOf(TColor color)
+{
+    return static_cast<int>((color >> 8) & 0xFF);
+}
+constexpr int blueOf(TColor color)
+{
+    return static_cast<int>((color >> 16) & 0xFF);
+}
 
 } // namespace pigmora

@@ -12,9 +12,10 @@ class Bitmap24
 {
 public:
     Bitmap24(int width, int height)
-        : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width) * height, RGBTriple{0, 0, 0})
-    {
-    }
+        : m_width(width)
+        , m_height(height)
+        , m_pixels(static_cast<std::size_t>(width) * height, RGBTriple{0, 0, 0})
+    { }
 
     int width() const { return m_width; }
     int height() const { return m_height; }

@@ -13,7 +13,8 @@ namespace {
 
 constexpr long double pi = 3.141592653589793238462643383279502884L;
 
-struct DiscPixel {
+struct DiscPixel
+{
     int column;
     int row;
     int hue;

@@ -13,8 +13,9 @@ namespace pigmora {
 // and kept (per thread) for the next drawing of the same size.
 Bitmap24 DrawCircle(int size, int V, TColor background);
 
-struct HueSaturation {
-    int hue;        // 1..360
+struct HueSaturation
+{
+    int hue; // 1..360
     int saturation; // 0..255
 };
 

@@ -14,7 +14,8 @@ auto asTuple(RGBPositions positions)
     return std::make_tuple(positions.red, positions.green, positions.blue);
 }
 
-struct BrightnessCase {
+struct BrightnessCase
+{
     const char *name;
     RGBPositions before;
     int target;
@@ -67,15 +68,15 @@ TEST(AdjustBrightness, EdgeCases)
 // brightness ends between the old one and the target, never beyond it.
 TEST(AdjustBrightness, MovesTowardsTheTargetWithoutOvershooting)
 {
-    const RGBPositions starts[] = {{0, 0, 0},       {255, 255, 255}, {255, 0, 0},   {0, 128, 255},
-                                   {13, 200, 97},   {254, 1, 128},   {255, 255, 0}, {3, 3, 250}};
+    const RGBPositions starts[] = {{0, 0, 0},     {255, 255, 255}, {255, 0, 0},   {0, 128, 255},
+                                   {13, 200, 97}, {254, 1, 128},   {255, 255, 0}, {3, 3, 250}};
     for (const RGBPositions start : starts) {
         const int before = brightnessOf(start.red, start.green, start.blue);
         for (int target = 1; target <= 254; ++target) {
             const RGBPositions after = adjustBrightness(start, target);
             const int reached = brightnessOf(after.red, after.green, after.blue);
-            SCOPED_TRACE(testing::Message() << start.red << "," << start.green << "," << start.blue << " to "
-                                            << target);
+            SCOPED_TRACE(testing::Message()
+                         << start.red << "," << start.green << "," << start.blue << " to " << target);
             const std::pair<int, int> channels[] = {
                 {start.red, after.red}, {start.green, after.green}, {start.blue, after.blue}};
             for (const auto &[was, is] : channels) {

@@ -14,13 +14,15 @@ namespace {
 
 enum Format { NoFormat = -1, HtmlHex, DelphiHex, VbHex, CppHex, RgbValues, RgbPercent, Hsl, Hsv, Cmy, Cmyk, Photoshop };
 
-struct EntryCase {
+struct EntryCase
+{
     int format;
     std::string_view text;
     TColor color;
 };
 
-struct FailureCase {
+struct FailureCase
+{
     int format;
     std::string_view text;
 };
@@ -52,13 +54,13 @@ TEST(TranslateColorCode, HexForms)
     const EntryCase cases[] = {
         {HtmlHex, "#ff8000", orange},
         {HtmlHex, "ff8000", orange},
-        {HtmlHex, "xyz#FF8000", orange},           // anything before the last six is ignored
-        {HtmlHex, "FF800", orange},                // read whole: the fifth character alone is blue
+        {HtmlHex, "xyz#FF8000", orange}, // anything before the last six is ignored
+        {HtmlHex, "FF800", orange}, // read whole: the fifth character alone is blue
         {HtmlHex, "$000080FF", packColor(0, 128, 255)},
         {HtmlHex, "\xFF\0#123456"sv, packColor(18, 52, 86)},
         {Photoshop, "  ff8000  ", orange},
-        {Photoshop, "\t\r\nFF8000\0"sv, orange},   // every code up to 32 is trimmed
-        {Photoshop, "FF8000zz", orange},           // characters after the sixth are ignored
+        {Photoshop, "\t\r\nFF8000\0"sv, orange}, // every code up to 32 is trimmed
+        {Photoshop, "FF8000zz", orange}, // characters after the sixth are ignored
         {Photoshop, "0a0B0c", packColor(10, 11, 12)},
     };
     expectColors(std::begin(cases), std::end(cases));
@@ -78,21 +80,27 @@ TEST(TranslateColorCode, ProgrammingFormsReadEachOther)
 TEST(TranslateColorCode, HexFormsFail)
 {
     const FailureCase cases[] = {
-        {HtmlHex, "#FF8000 "},  // not trimmed: the blue pair is "0 "
+        {HtmlHex, "#FF8000 "}, // not trimmed: the blue pair is "0 "
         {HtmlHex, "#FFF"},
         {HtmlHex, ""},
-        {HtmlHex, "F"},         // no green pair
-        {HtmlHex, "#-18000"},   // a sign inside a pair
+        {HtmlHex, "F"}, // no green pair
+        {HtmlHex, "#-18000"}, // a sign inside a pair
         {HtmlHex, "#FF80 0"},
-        {HtmlHex, "#FF80\xA0" "0"}, // a non-breaking space is no hex digit
-        {HtmlHex, "FF\0" "000"sv},
+        {HtmlHex,
+         "#FF80\xA0"
+         "0"}, // a non-breaking space is no hex digit
+        {HtmlHex,
+         "FF\0"
+         "000"sv},
         {DelphiHex, "$0080FG"},
-        {VbHex, "&h80FF"},      // "&h" lands in the blue pair
+        {VbHex, "&h80FF"}, // "&h" lands in the blue pair
         {CppHex, "0x00 80FF"},
         {Photoshop, "#FF8000"}, // the "#" is not skipped
         {Photoshop, "FF80"},
         {Photoshop, "  FF 8000"},
-        {Photoshop, "\xA0" "FF8000"}, // code 160 is not trimmed
+        {Photoshop,
+         "\xA0"
+         "FF8000"}, // code 160 is not trimmed
     };
     expectFailures(std::begin(cases), std::end(cases));
 }
@@ -124,22 +132,22 @@ TEST(TranslateColorCode, ConversionForms)
         {Hsl, "30, 100%, 50%", orange},
         {Hsl, "30,100,50", orange},
         {Hsl, "30%,100%,50%", orange},
-        {Hsl, "%30,1%00,50%%", orange},                    // every "%" goes before the fields are cut
+        {Hsl, "%30,1%00,50%%", orange}, // every "%" goes before the fields are cut
         {Hsl, "210, 65%, 20%", packColor(18, 51, 84)},
         {Hsl, "0,0,100", packColor(255, 255, 255)},
-        {Hsl, "0,0,50", packColor(128, 128, 128)},         // 127.5 to the even 128
+        {Hsl, "0,0,50", packColor(128, 128, 128)}, // 127.5 to the even 128
         {Hsv, "30,255,255", orange},
         {Hsv, "360,255,255", packColor(255, 0, 0)},
-        {Hsv, "361,255,255", packColor(0, 0, 0)},          // no sector: nothing written
+        {Hsv, "361,255,255", packColor(0, 0, 0)}, // no sector: nothing written
         {Hsv, "-60,255,255", packColor(0, 0, 0)},
-        {Hsv, "-30,255,255", packColor(255, 128, 0)},      // green Round(-127.5) = -128 wraps
+        {Hsv, "-30,255,255", packColor(255, 128, 0)}, // green Round(-127.5) = -128 wraps
         {Hsv, "0,0,300", packColor(44, 44, 44)},
         {Hsv, "0,0,-2147483648", packColor(0, 0, 0)},
         {Cmyk, "0,50,100,0", orange},
-        {Cmyk, "50,50,50,0", packColor(128, 128, 128)},    // exactly 127.5
-        {Cmyk, "80,80,80,50", packColor(25, 25, 25)},      // the extended product lies just below 25.5
+        {Cmyk, "50,50,50,0", packColor(128, 128, 128)}, // exactly 127.5
+        {Cmyk, "80,80,80,50", packColor(25, 25, 25)}, // the extended product lies just below 25.5
         {Cmyk, "0,0,0,100", packColor(0, 0, 0)},
-        {Cmyk, "150,0,0,0", packColor(128, 255, 255)},     // Round(-127.5) = -128
+        {Cmyk, "150,0,0,0", packColor(128, 255, 255)}, // Round(-127.5) = -128
         {Cmyk, "0,0,0,-100", packColor(254, 254, 254)},
         {Cmyk, "0,0,0,-2147483648", packColor(101, 101, 101)}, // 100 minus K must not overflow
     };
@@ -150,14 +158,14 @@ TEST(TranslateColorCode, CommaFieldsFail)
 {
     const FailureCase cases[] = {
         {RgbValues, "255,128"},
-        {RgbValues, "255,128,0,1"},       // the extra comma stays in the last field
+        {RgbValues, "255,128,0,1"}, // the extra comma stays in the last field
         {RgbValues, "255;128;0"},
         {RgbValues, "255,,0"},
         {RgbValues, ",128,0"},
         {RgbValues, ""},
         {RgbValues, "255,128,2147483648"},
         {RgbValues, "255,1 28,0"},
-        {RgbValues, "255,128,0\xA0"},     // code 160 is not trimmed
+        {RgbValues, "255,128,0\xA0"}, // code 160 is not trimmed
         {RgbPercent, "50%,50%,50%"},
         {Hsl, "30,100,50x"},
         {Hsl, "30 100 50"},

@@ -10,7 +10,8 @@ namespace {
 
 enum Format { HtmlHex, DelphiHex, VbHex, CppHex, RgbValues, RgbPercent, Hsl, Hsv, Cmy, Cmyk, Photoshop };
 
-struct FormatCase {
+struct FormatCase
+{
     int format;
     TColor color;
     const char *text;
@@ -64,9 +65,9 @@ TEST(ColorCodeText, RoundingEdges)
     const FormatCase cases[] = {
         {Hsl, packColor(255, 0, 1), "360, 100%, 50%"}, // a hue just below a full turn rounds up to it
         {Hsv, packColor(255, 0, 1), "360,255,255"},
-        {Hsv, packColor(2, 1, 1), "0,128,2"},         // S is exactly 127.5
-        {Hsv, packColor(120, 1, 0), "0,255,120"},     // H is exactly 0.5
-        {Hsv, packColor(120, 3, 0), "2,255,120"},     // H is exactly 1.5
+        {Hsv, packColor(2, 1, 1), "0,128,2"}, // S is exactly 127.5
+        {Hsv, packColor(120, 1, 0), "0,255,120"}, // H is exactly 0.5
+        {Hsv, packColor(120, 3, 0), "2,255,120"}, // H is exactly 1.5
         {RgbPercent, packColor(1, 2, 3), "0,1,1"},
         {Hsl, packColor(1, 2, 3), "210, 50%, 1%"},
         // True hues 0.5 and 7.5: the exact product of the stored hue lies just off the half,
@@ -77,7 +78,7 @@ TEST(ColorCodeText, RoundingEdges)
         {Hsv, white, "0,0,255"},
         {Cmyk, white, "0,0,0,0"},
         {Cmyk, packColor(199, 0, 200), "0,100,0,22"}, // cyan is Round(0.5) = 0
-        {HtmlHex, packColor(10, 11, 12), "#0A0B0C"},  // two upper-case digits per channel
+        {HtmlHex, packColor(10, 11, 12), "#0A0B0C"}, // two upper-case digits per channel
         {VbHex, packColor(10, 11, 12), "&h0C0B0A"},
         {RgbPercent, packColor(128, 127, 64), "50,50,25"},
     };

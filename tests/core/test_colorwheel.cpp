@@ -28,7 +28,8 @@ protected:
     bool isBackground(int column, int row) const { return rgbOf(wheel.pixel(column, row)) == Rgb{1, 2, 3}; }
 };
 
-struct WheelPixelCase {
+struct WheelPixelCase
+{
     const char *name;
     int column, row;
     int hue, saturation;
@@ -37,12 +38,9 @@ struct WheelPixelCase {
 TEST_F(ColorWheelAtFullValue, PixelsAtTellingPositions)
 {
     const WheelPixelCase cases[] = {
-        {"top of the disc", 52, 0, 360, 255},
-        {"straight up", 52, 10, 360, 206},
-        {"straight down", 52, 103, 180, 250},
-        {"straight left", 0, 52, 270, 255},
-        {"straight right", 103, 52, 90, 250},
-        {"centre", 52, 52, 180, 0},
+        {"top of the disc", 52, 0, 360, 255}, {"straight up", 52, 10, 360, 206},
+        {"straight down", 52, 103, 180, 250}, {"straight left", 0, 52, 270, 255},
+        {"straight right", 103, 52, 90, 250}, {"centre", 52, 52, 180, 0},
         {"up and left", 30, 20, 325, 190},
     };
     for (const auto &c : cases)
@@ -114,7 +112,8 @@ TEST(DrawCircle, EqualsThePixelByPixelEvaluationAcrossSizesAndValues)
     }
 }
 
-struct PickCase {
+struct PickCase
+{
     const char *name;
     int X, Y, size;
     int hue, saturation;

@@ -8,7 +8,8 @@ using namespace pigmora;
 
 namespace {
 
-struct RgbToHsvCase {
+struct RgbToHsvCase
+{
     int r, g, b;
     double h, s, v;
 };
@@ -37,7 +38,8 @@ TEST(RGBToHSV, WorkedValues)
     }
 }
 
-struct HsvToRgbCase {
+struct HsvToRgbCase
+{
     double h, s, v;
     int r, g, b;
 };
@@ -45,16 +47,11 @@ struct HsvToRgbCase {
 TEST(HSVToRGB, WorkedValuesAndRounding)
 {
     const HsvToRgbCase cases[] = {
-        {10, 255, 255, 255, 42, 0},
-        {30, 255, 255, 255, 128, 0},
-        {45, 255, 128, 128, 96, 0},
-        {210, 128, 200, 100, 150, 200},
-        {360, 100, 200, 200, 122, 122}, // a full turn is hue 0
-        {0, 100, 200, 200, 122, 122},
-        {0, 0, 200, 200, 200, 200},
-        {0, 0, 127.5, 127, 127, 127},    // greys truncate
-        {-30, 255, 255, 255, -128, 0},   // Round(-127.5) goes to the even -128
-        {0, 300, 100, 100, -18, -18},    // saturation above 255 leaves p below 0
+        {10, 255, 255, 255, 42, 0},     {30, 255, 255, 255, 128, 0},    {45, 255, 128, 128, 96, 0},
+        {210, 128, 200, 100, 150, 200}, {360, 100, 200, 200, 122, 122}, // a full turn is hue 0
+        {0, 100, 200, 200, 122, 122},   {0, 0, 200, 200, 200, 200},     {0, 0, 127.5, 127, 127, 127}, // greys truncate
+        {-30, 255, 255, 255, -128, 0}, // Round(-127.5) goes to the even -128
+        {0, 300, 100, 100, -18, -18}, // saturation above 255 leaves p below 0
     };
     for (const auto &c : cases) {
         int r = -999, g = -999, b = -999;
@@ -92,7 +89,8 @@ TEST(HSVToRGB, RoundTripsEveryByteTripleOnAGrid)
     }
 }
 
-struct HslCase {
+struct HslCase
+{
     TColor color;
     double h, s, l;
 };
@@ -115,7 +113,8 @@ TEST(RGBToHSL, WorkedValues)
     }
 }
 
-struct HslToRgbCase {
+struct HslToRgbCase
+{
     double h, s, l;
     TColor expected;
 };
@@ -146,7 +145,8 @@ TEST(HSLToRGB, HugeValuesStayDefined)
     }
 }
 
-struct CmykCase {
+struct CmykCase
+{
     int r, g, b;
     int c, m, y, k;
 };
@@ -154,13 +154,9 @@ struct CmykCase {
 TEST(RGBToCMYK, WorkedValuesRoundHalvesToEven)
 {
     const CmykCase cases[] = {
-        {100, 150, 200, 50, 25, 0, 22},
-        {199, 0, 200, 0, 100, 0, 22}, // cyan is Round(0.5) = 0
-        {128, 128, 128, 0, 0, 0, 50},
-        {0, 0, 0, 0, 0, 0, 100},
-        {255, 255, 255, 0, 0, 0, 0},
-        {255, 128, 0, 0, 50, 100, 0},
-        {18, 52, 86, 79, 40, 0, 66},
+        {100, 150, 200, 50, 25, 0, 22}, {199, 0, 200, 0, 100, 0, 22}, // cyan is Round(0.5) = 0
+        {128, 128, 128, 0, 0, 0, 50},   {0, 0, 0, 0, 0, 0, 100},      {255, 255, 255, 0, 0, 0, 0},
+        {255, 128, 0, 0, 50, 100, 0},   {18, 52, 86, 79, 40, 0, 66},
     };
     for (const auto &c : cases) {
         int cy, ma, ye, k;

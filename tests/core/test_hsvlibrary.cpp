@@ -7,7 +7,8 @@ using namespace pigmora;
 
 namespace {
 
-struct TripleCase {
+struct TripleCase
+{
     int h, s, v;
     int r, g, b;
 };
@@ -16,12 +17,8 @@ TEST(HSVToRGBTriple, WorkedValues)
 {
     const TripleCase cases[] = {
         {10, 255, 255, 255, 43, 0}, // one above the real-valued 42
-        {30, 255, 255, 255, 128, 0},
-        {45, 255, 128, 128, 96, 0},
-        {210, 128, 200, 100, 150, 200},
-        {360, 100, 200, 200, 122, 122},
-        {0, 0, 200, 200, 200, 200},
-        {180, 0, 0, 0, 0, 0},
+        {30, 255, 255, 255, 128, 0},    {45, 255, 128, 128, 96, 0}, {210, 128, 200, 100, 150, 200},
+        {360, 100, 200, 200, 122, 122}, {0, 0, 200, 200, 200, 200}, {180, 0, 0, 0, 0, 0},
     };
     for (const auto &c : cases) {
         RGBTriple pixel{1, 2, 3};

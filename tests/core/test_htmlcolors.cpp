@@ -10,7 +10,8 @@ using namespace pigmora;
 
 namespace {
 
-struct TellingRow {
+struct TellingRow
+{
     int index;
     const char *name;
     TColor color;
@@ -19,20 +20,13 @@ struct TellingRow {
 TEST(HTMLColors, TellingRows)
 {
     const TellingRow rows[] = {
-        {0, "aliceblue", 0xFFF8F0},
-        {2, "aqua", 0xFFFF00},
-        {7, "black", 0x000000},
-        {20, "cyan", 0xFFFF00},
-        {45, "fuchsia", 0xFF00FF},
-        {50, "gray", 0x808080},   // the web values of these four differ from the X11 ones
-        {51, "green", 0x008000},
-        {80, "maroon", 0x000080},
-        {112, "purple", 0x800080},
-        {68, "lightgrey", 0xD3D3D3},
-        {79, "magenta", 0xFF00FF},
-        {113, "red", 0x0000FF},   // bytes trade places against #FF0000
-        {136, "white", 0xFFFFFF},
-        {139, "yellowgreen", 0x32CD9A},
+        {0, "aliceblue", 0xFFF8F0}, {2, "aqua", 0xFFFF00},
+        {7, "black", 0x000000},     {20, "cyan", 0xFFFF00},
+        {45, "fuchsia", 0xFF00FF},  {50, "gray", 0x808080}, // the web values of these four differ from the X11 ones
+        {51, "green", 0x008000},    {80, "maroon", 0x000080},
+        {112, "purple", 0x800080},  {68, "lightgrey", 0xD3D3D3},
+        {79, "magenta", 0xFF00FF},  {113, "red", 0x0000FF}, // bytes trade places against #FF0000
+        {136, "white", 0xFFFFFF},   {139, "yellowgreen", 0x32CD9A},
     };
     for (const auto &row : rows) {
         const RColor &actual = HTMLColors[static_cast<std::size_t>(row.index)];

@@ -14,7 +14,8 @@ namespace {
 constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
 
-struct ReadCase {
+struct ReadCase
+{
     std::string_view text;
     std::int32_t value;
 };
@@ -40,9 +41,9 @@ TEST(ReadNumber, AcceptsDecimalAndHexNumbers)
         {"-$FF", -255},
         {"+0x10", 16},
         {"  -$1", -1},
-        {"$00000001", 1},         // eight digits, leading zeros included
+        {"$00000001", 1}, // eight digits, leading zeros included
         {"$7FFFFFFF", int32Max},
-        {"$FFFFFFFF", -1},        // the top bit set reads as negative
+        {"$FFFFFFFF", -1}, // the top bit set reads as negative
         {"$80000000", int32Min},
         {"-$80000000", int32Min}, // negating the most negative value wraps to itself
         {"-$FFFFFFFF", 1},
@@ -61,22 +62,23 @@ TEST(ReadNumber, RejectsAnythingElse)
         " ",
         "+",
         "-",
-        "2147483648",           // one above the 32-bit range
-        "-2147483649",          // one below it
+        "2147483648", // one above the 32-bit range
+        "-2147483649", // one below it
         "99999999999999999999", // would overflow 64 bits too
-        "12 ",                  // nothing may follow the digits
+        "12 ", // nothing may follow the digits
         "50%",
         "1,2",
         "1e3",
-        "\t12",                 // only code 32 is skipped in front
+        "\t12", // only code 32 is skipped in front
         "12\0"sv,
-        "\0" "12"sv,
+        "\0"
+        "12"sv,
         "$",
         "x",
         "0x",
-        "$123456789",           // nine hex digits
-        "$000000001",           // nine digits, even with leading zeros
-        "$-1",                  // the sign goes before the prefix
+        "$123456789", // nine hex digits
+        "$000000001", // nine digits, even with leading zeros
+        "$-1", // the sign goes before the prefix
         "- 1",
         "+-1",
         "--1",
@@ -85,7 +87,7 @@ TEST(ReadNumber, RejectsAnythingElse)
         "$ FF",
         "0b1",
         "&hFF",
-        "\xB2",                 // superscript two is no digit
+        "\xB2", // superscript two is no digit
     };
     for (const auto text : cases)
         EXPECT_FALSE(readNumber(text).has_value()) << '"' << text << '"';

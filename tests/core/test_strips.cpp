@@ -24,7 +24,8 @@ Rgb columnColour(const Bitmap24 &bitmap, int x)
 }
 
 // The columns that tell a faithful level from a rounded or a plainly scaled one.
-struct LevelCase {
+struct LevelCase
+{
     int column;
     int level;
 };
@@ -90,7 +91,8 @@ TEST(HsvStrip, SaturationAndValueStripsVaryTheirOwnChannel)
     }
 }
 
-struct UniformCase {
+struct UniformCase
+{
     const char *name;
     int kind, H, S, V;
     Rgb colour;

@@ -42,9 +42,7 @@ QStringList submitCode(WindowDriver &driver, Submit how)
                 edit->setFocus(Qt::TabFocusReason);
                 QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
                 break;
-            case Submit::SetButton:
-                driver.click("btnSet");
-                break;
+            case Submit::SetButton: driver.click("btnSet"); break;
             }
         },
         [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); });
@@ -99,12 +97,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("code");
 
-        QTest::newRow("Ctrl+H") << "HTMLHex1" << QKeySequence(Qt::CTRL | Qt::Key_H) << "HTML Hex" << "#FF8000";
-        QTest::newRow("Ctrl+D") << "DelphiHex1" << QKeySequence(Qt::CTRL | Qt::Key_D) << "Delphi Hex" << "$000080FF";
-        QTest::newRow("Ctrl+B") << "VBHex1" << QKeySequence(Qt::CTRL | Qt::Key_B) << "VB Hex" << "&h0080FF";
-        QTest::newRow("C++ Hex from the menu") << "CHex1" << QKeySequence() << "C++ Hex" << "0x000080FF";
-        QTest::newRow("Ctrl+R") << "RGBValues1" << QKeySequence(Qt::CTRL | Qt::Key_R) << "RGB Values" << "255,128,0";
-        QTest::newRow("Ctrl+K is CMY") << "CMYKValues1" << QKeySequence(Qt::CTRL | Qt::Key_K) << "CMY" << "0,127,255";
+        QTest::newRow("Ctrl+H") << "HTMLHex1" << QKeySequence(Qt::CTRL | Qt::Key_H) << "HTML Hex"
+                                << "#FF8000";
+        QTest::newRow("Ctrl+D") << "DelphiHex1" << QKeySequence(Qt::CTRL | Qt::Key_D) << "Delphi Hex"
+                                << "$000080FF";
+        QTest::newRow("Ctrl+B") << "VBHex1" << QKeySequence(Qt::CTRL | Qt::Key_B) << "VB Hex"
+                                << "&h0080FF";
+        QTest::newRow("C++ Hex from the menu") << "CHex1" << QKeySequence() << "C++ Hex"
+                                               << "0x000080FF";
+        QTest::newRow("Ctrl+R") << "RGBValues1" << QKeySequence(Qt::CTRL | Qt::Key_R) << "RGB Values"
+                                << "255,128,0";
+        QTest::newRow("Ctrl+K is CMY") << "CMYKValues1" << QKeySequence(Qt::CTRL | Qt::Key_K) << "CMY"
+                                       << "0,127,255";
         QTest::newRow("Ctrl+P is CMYK") << "PhotoshopValues1" << QKeySequence(Qt::CTRL | Qt::Key_P) << "CMYK"
                                         << "0,50,100,0";
     }
@@ -170,15 +174,24 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("color");
         QTest::addColumn<QString>("canonical");
 
-        QTest::newRow("lower-case hex") << "HTML Hex" << "#ff8000" << QColor(255, 128, 0) << "#FF8000";
-        QTest::newRow("hex prefix ignored") << "HTML Hex" << "xyz#FF8000" << QColor(255, 128, 0) << "#FF8000";
-        QTest::newRow("another language's hex") << "VB Hex" << "0x000080FF" << QColor(255, 128, 0) << "&h0080FF";
-        QTest::newRow("blanks around values") << "RGB Values" << " 255 , 128 , 0 " << QColor(255, 128, 0) << "255,128,0";
-        QTest::newRow("values wrap") << "RGB Values" << "256,-1,300" << QColor(0, 255, 44) << "0,255,44";
-        QTest::newRow("blanks around Photoshop") << "Photoshop" << "  ff8000  " << QColor(255, 128, 0) << "FF8000";
-        QTest::newRow("HSL round trip") << "HSL" << "210, 65%, 20%" << QColor(18, 51, 84) << "210, 65%, 20%";
-        QTest::newRow("HSV value wraps") << "HSV (HSB)" << "0,0,300" << QColor(44, 44, 44) << "0,0,44";
-        QTest::newRow("CMYK comes back rounded") << "CMYK" << "80,80,80,50" << QColor(25, 25, 25) << "0,0,0,90";
+        QTest::newRow("lower-case hex") << "HTML Hex"
+                                        << "#ff8000" << QColor(255, 128, 0) << "#FF8000";
+        QTest::newRow("hex prefix ignored") << "HTML Hex"
+                                            << "xyz#FF8000" << QColor(255, 128, 0) << "#FF8000";
+        QTest::newRow("another language's hex") << "VB Hex"
+                                                << "0x000080FF" << QColor(255, 128, 0) << "&h0080FF";
+        QTest::newRow("blanks around values") << "RGB Values"
+                                              << " 255 , 128 , 0 " << QColor(255, 128, 0) << "255,128,0";
+        QTest::newRow("values wrap") << "RGB Values"
+                                     << "256,-1,300" << QColor(0, 255, 44) << "0,255,44";
+        QTest::newRow("blanks around Photoshop") << "Photoshop"
+                                                 << "  ff8000  " << QColor(255, 128, 0) << "FF8000";
+        QTest::newRow("HSL round trip") << "HSL"
+                                        << "210, 65%, 20%" << QColor(18, 51, 84) << "210, 65%, 20%";
+        QTest::newRow("HSV value wraps") << "HSV (HSB)"
+                                         << "0,0,300" << QColor(44, 44, 44) << "0,0,44";
+        QTest::newRow("CMYK comes back rounded") << "CMYK"
+                                                 << "80,80,80,50" << QColor(25, 25, 25) << "0,0,0,90";
     }
 
     void enteredCodeBecomesTheColour()
@@ -209,14 +222,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("typed");
 
-        QTest::newRow("short hex") << "HTML Hex" << "#FFF";
-        QTest::newRow("trailing blank in hex") << "HTML Hex" << "#FF8000 ";
-        QTest::newRow("empty text") << "HTML Hex" << "";
-        QTest::newRow("hash in Photoshop") << "Photoshop" << "#FF8000";
-        QTest::newRow("semicolons") << "RGB Values" << "255;128;0";
-        QTest::newRow("extra field") << "RGB Values" << "255,128,0,1";
-        QTest::newRow("percent signs") << "RGB %Values" << "50%,50%,50%";
-        QTest::newRow("missing K") << "CMYK" << "0,50,100";
+        QTest::newRow("short hex") << "HTML Hex"
+                                   << "#FFF";
+        QTest::newRow("trailing blank in hex") << "HTML Hex"
+                                               << "#FF8000 ";
+        QTest::newRow("empty text") << "HTML Hex"
+                                    << "";
+        QTest::newRow("hash in Photoshop") << "Photoshop"
+                                           << "#FF8000";
+        QTest::newRow("semicolons") << "RGB Values"
+                                    << "255;128;0";
+        QTest::newRow("extra field") << "RGB Values"
+                                     << "255,128,0,1";
+        QTest::newRow("percent signs") << "RGB %Values"
+                                       << "50%,50%,50%";
+        QTest::newRow("missing K") << "CMYK"
+                                   << "0,50,100";
     }
 
     void rejectedCodeShowsTheMessageAndChangesNothing()
@@ -292,18 +313,28 @@ private Q_SLOTS:
 
         const QColor orange(255, 128, 0);
         const QColor message;
-        QTest::newRow("tab and line break trimmed") << "Photoshop" << "\tff8000\r\n" << orange;
-        QTest::newRow("control character trimmed from a field") << "RGB Values" << "255,\t128,\x01" "0" << orange;
-        QTest::newRow("control character in hex") << "HTML Hex" << "#ff\x01" "000" << message;
+        QTest::newRow("tab and line break trimmed") << "Photoshop"
+                                                    << "\tff8000\r\n"
+                                                    << orange;
+        QTest::newRow("control character trimmed from a field") << "RGB Values"
+                                                                << "255,\t128,\x01"
+                                                                   "0"
+                                                                << orange;
+        QTest::newRow("control character in hex") << "HTML Hex"
+                                                  << "#ff\x01"
+                                                     "000"
+                                                  << message;
         QTest::newRow("Cyrillic prefix ignored") << "HTML Hex" << QStringLiteral("цвет ff8000") << orange;
         QTest::newRow("Cyrillic letter for a digit") << "RGB Values" << QStringLiteral("255,128,О") << message;
         QTest::newRow("emoji prefix ignored") << "HTML Hex" << QStringLiteral("🎨ff8000") << orange;
         QTest::newRow("emoji in hex") << "HTML Hex" << QStringLiteral("ff80🎨") << message;
         QTest::newRow("Latin-1 letter is no blank") << "Photoshop" << QStringLiteral("ÿf8000") << message;
-        QTest::newRow("long prefix") << "HTML Hex" << QString(30000, QLatin1Char('x')) + QStringLiteral("ff8000") << orange;
+        QTest::newRow("long prefix") << "HTML Hex" << QString(30000, QLatin1Char('x')) + QStringLiteral("ff8000")
+                                     << orange;
         QTest::newRow("long number") << "RGB Values" << QString(30000, QLatin1Char('9')) + QStringLiteral(",128,0")
                                      << message;
-        QTest::newRow("longer than the box holds") << "HTML Hex" << QString(40000, QLatin1Char('f')) << QColor(Qt::white);
+        QTest::newRow("longer than the box holds")
+            << "HTML Hex" << QString(40000, QLatin1Char('f')) << QColor(Qt::white);
     }
 
     void unusualTextReadsOrShowsTheMessage()
@@ -561,9 +592,12 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("typedColor");
         QTest::addColumn<QColor>("undone");
 
-        QTest::newRow("code box") << "edtColor" << "#0C0000" << true << QColor(12, 0, 0) << QColor(Qt::white);
-        QTest::newRow("red box") << "CurrencyEdit1" << "12" << false << QColor(12, 255, 255) << QColor(Qt::black);
-        QTest::newRow("value box") << "CurrencyEdit6" << "128" << false << QColor(128, 128, 128) << QColor(Qt::black);
+        QTest::newRow("code box") << "edtColor"
+                                  << "#0C0000" << true << QColor(12, 0, 0) << QColor(Qt::white);
+        QTest::newRow("red box") << "CurrencyEdit1"
+                                 << "12" << false << QColor(12, 255, 255) << QColor(Qt::black);
+        QTest::newRow("value box") << "CurrencyEdit6"
+                                   << "128" << false << QColor(128, 128, 128) << QColor(Qt::black);
     }
 
     void undoShortcutWinsInsideBoxes()

@@ -49,7 +49,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("red");
         QTest::addColumn<int>("green");
         QTest::addColumn<int>("blue");
-        QTest::addColumn<QStringList>("hsvShown");     // hue, saturation, value boxes without focus
+        QTest::addColumn<QStringList>("hsvShown"); // hue, saturation, value boxes without focus
         QTest::addColumn<QString>("saturationFocused"); // the saturation box's text with focus
         QTest::addColumn<QList<int>>("hsvSliders");
 
@@ -239,12 +239,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "File not found" << "File not found.";
-        QTest::newRow("full stop kept") << "Done." << "Done.";
-        QTest::newRow("comma is below the full stop") << "Wait," << "Wait,";
-        QTest::newRow("slash is above it") << "a/b/" << "a/b/.";
-        QTest::newRow("digit") << "Error 42" << "Error 42.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "File not found"
+                                << "File not found.";
+        QTest::newRow("full stop kept") << "Done."
+                                        << "Done.";
+        QTest::newRow("comma is below the full stop") << "Wait,"
+                                                      << "Wait,";
+        QTest::newRow("slash is above it") << "a/b/"
+                                           << "a/b/.";
+        QTest::newRow("digit") << "Error 42"
+                               << "Error 42.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void errorMessageGetsAClosingFullStop()

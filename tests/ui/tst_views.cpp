@@ -41,8 +41,8 @@ QRgb hsvPixel(int H, int S, int V)
 // A core bitmap as an image control shows it: wrapped as blue-green-red rows and copied.
 QImage shownAs(const pigmora::Bitmap24 &bitmap)
 {
-    return QImage(reinterpret_cast<const uchar *>(bitmap.data()), bitmap.width(), bitmap.height(),
-                  bitmap.width() * 3, QImage::Format_BGR888)
+    return QImage(reinterpret_cast<const uchar *>(bitmap.data()), bitmap.width(), bitmap.height(), bitmap.width() * 3,
+                  QImage::Format_BGR888)
         .copy();
 }
 
@@ -106,16 +106,16 @@ QString pickDifference(WindowDriver &driver, int hue, int saturation, int value)
         .arg(QColor(red, green, blue).name());
 }
 
-#define PIGMORA_VERIFY_PICK(driver, hue, saturation, value)                                                 \
-    do {                                                                                                   \
-        const QString difference = pickDifference((driver), (hue), (saturation), (value));                 \
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));                                            \
+#define PIGMORA_VERIFY_PICK(driver, hue, saturation, value)                                                            \
+    do {                                                                                                               \
+        const QString difference = pickDifference((driver), (hue), (saturation), (value));                             \
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));                                                        \
     } while (false)
 
-#define PIGMORA_COMPARE_PICTURE(shown, expected)                                                            \
-    do {                                                                                                   \
-        const QString difference = pictureDifference((shown), (expected));                                 \
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));                                            \
+#define PIGMORA_COMPARE_PICTURE(shown, expected)                                                                       \
+    do {                                                                                                               \
+        const QString difference = pictureDifference((shown), (expected));                                             \
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));                                                        \
     } while (false)
 
 // The level of strip column x, worked out from the rule rather than from the core: 17x/7
@@ -489,11 +489,11 @@ private Q_SLOTS:
         const QImage wheel = image(driver, "imgColorWheel")->picture();
         PIGMORA_COMPARE_PICTURE(wheel, shownAs(pigmora::DrawCircle(wheelSize, value, 0)));
 
-        QCOMPARE(wheel.pixel(52, 0), hsvPixel(360, 255, value));   // straight up, on the rim
-        QCOMPARE(wheel.pixel(103, 52), hsvPixel(90, 250, value));  // right
+        QCOMPARE(wheel.pixel(52, 0), hsvPixel(360, 255, value)); // straight up, on the rim
+        QCOMPARE(wheel.pixel(103, 52), hsvPixel(90, 250, value)); // right
         QCOMPARE(wheel.pixel(52, 103), hsvPixel(180, 250, value)); // down
-        QCOMPARE(wheel.pixel(0, 52), hsvPixel(270, 255, value));   // left, on the rim
-        QCOMPARE(wheel.pixel(52, 52), hsvPixel(180, 0, value));    // centre
+        QCOMPARE(wheel.pixel(0, 52), hsvPixel(270, 255, value)); // left, on the rim
+        QCOMPARE(wheel.pixel(52, 52), hsvPixel(180, 0, value)); // centre
         for (const QPoint corner : {QPoint(0, 0), QPoint(103, 0), QPoint(0, 103), QPoint(103, 103)})
             QCOMPARE(wheel.pixel(corner), qRgb(0, 0, 0));
     }
@@ -534,7 +534,7 @@ private Q_SLOTS:
     void leftDragPicksWithOneUndoPointAndNoRedraw()
     {
         WindowDriver driver;
-        driver.click("btnInvert");  // white; its undo point is black
+        driver.click("btnInvert"); // white; its undo point is black
         driver.typeRGB(0, 0, 200); // keeps no undo point
         const QImage before = image(driver, "imgColorWheel")->picture();
         PIGMORA_COMPARE_PICTURE(before, shownAs(pigmora::DrawCircle(wheelSize, 200, 0)));
@@ -703,7 +703,9 @@ private Q_SLOTS:
         ImageView *wheel = image(driver, "imgColorWheel");
         QWindow *window = driver.window().windowHandle();
         QVERIFY(window);
-        const auto inWindow = [&](QPoint onWheel) { return wheel->mapTo(&driver.window(), onWheel); };
+        const auto inWindow = [&](QPoint onWheel) {
+            return wheel->mapTo(&driver.window(), onWheel);
+        };
 
         QTest::mousePress(window, Qt::LeftButton, {}, inWindow({30, 20}));
         PIGMORA_VERIFY_PICK(driver, 325, 191, 200);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/colorswatch.h"
 #include "app/currencyedit.h"
 #include "app/errorbox.h"
-#include "app/colorswatch.h"
 #include "app/fmColor.h"
 
 #include <QAbstractButton>
@@ -121,10 +121,10 @@ private:
 };
 
 // Runs a QtTest class under the program's own application object.
-#define PIGMORA_TEST_MAIN(TestClass)                                                                        \
-    int main(int argc, char *argv[])                                                                       \
-    {                                                                                                      \
-        PigmoraApplication application(argc, argv);                                                        \
-        TestClass test;                                                                                    \
-        return QTest::qExec(&test, argc, argv);                                                            \
+#define PIGMORA_TEST_MAIN(TestClass)                                                                                   \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        PigmoraApplication application(argc, argv);                                                                    \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
