@@ -18,11 +18,21 @@ struct WriteCase
 TEST(ColorToString, NamesForExactValuesHexForTheRest)
 {
     const WriteCase cases[] = {
-        {0x000000FF, "clRed"},     {0x00FFFFFF, "clWhite"},   {0x00000000, "clBlack"},   {0x00C0DCC0, "clMoneyGreen"},
-        {0x00A4A0A0, "clMedGray"}, {0x1FFFFFFF, "clNone"},    {0x20000000, "clDefault"}, {0xFF000000, "clScrollBar"},
-        {0xFF00000F, "clBtnFace"}, {0xFF00001E, "clMenuBar"}, {0x000000FE, "$000000FE"}, // one step from clRed
-        {0x00AE00FF, "$00AE00FF"}, {0x01000000, "$01000000"}, {0xFF000019, "$FF000019"}, // the element between clInfoBk
-                                                                                         // and clHotLight has no name
+        {0x000000FF, "clRed"},
+        {0x00FFFFFF, "clWhite"},
+        {0x00000000, "clBlack"},
+        {0x00C0DCC0, "clMoneyGreen"},
+        {0x00A4A0A0, "clMedGray"},
+        {0x1FFFFFFF, "clNone"},
+        {0x20000000, "clDefault"},
+        {0xFF000000, "clScrollBar"},
+        {0xFF00000F, "clBtnFace"},
+        {0xFF00001E, "clMenuBar"},
+        {0x000000FE, "$000000FE"}, // one step from clRed
+        {0x00AE00FF, "$00AE00FF"},
+        {0x01000000, "$01000000"},
+        {0xFF000019, "$FF000019"}, // no element name between
+                                   // clInfoBk and clHotLight
         {0xFFFFFFFF, "$FFFFFFFF"},
     };
     for (const auto &c : cases)
