@@ -1,7 +1,7 @@
 #include "app/fmColor.h"
 
-// Commands of the eyedropper, the window behaviours and the About box. They are wired to their menu items and buttons
-// and do nothing yet.
+// Commands of the eyedropper, the window behaviours and the About box. They are wired
+// to their menu items and buttons and do nothing yet.
 
 void TfrmColorPick::AlwaysonTop1Click() { }
 void TfrmColorPick::ShowHideTitlebar1Click() { }
