@@ -83,7 +83,8 @@ FileCommandOutcome runFileCommand(WindowDriver &driver, const char *buttonName, 
             if (!types)
                 qFatal("the file dialog has no list of file types");
             types->setFocus(Qt::TabFocusReason);
-            while (types->currentText() != filter.section(QLatin1Char(' '), 0, 1))
+            // The list shows each filter by its name, without the pattern.
+            for (int step = 0; step < types->count() && !filter.startsWith(types->currentText()); ++step)
                 QTest::keyClick(types, Qt::Key_Down);
         }
         dialog->selectFile(path);
