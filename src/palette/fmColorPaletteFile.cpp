@@ -39,7 +39,7 @@ PaletteFormat formatOf(const QString &path, const QString &nameFilter)
     return isGimpFilter(nameFilter) ? PaletteFormat::Gimp : PaletteFormat::Pigmora;
 }
 
-// Errors leave the handler and reach the standard error box.
+// Ends the command; showingErrors puts the message in the standard error box.
 [[noreturn]] void fail(const QString &message)
 {
     throw std::runtime_error(message.toStdString());
