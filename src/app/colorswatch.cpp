@@ -2,7 +2,18 @@
 
 #include "app/systemcolors.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+
+// A value that is neither a plain colour nor a system colour.
+bool isSpecialValue(pigmora::TColor color)
+{
+    return (color & 0xFF000000u) != 0 && (color & pigmora::systemColorFlag) == 0;
+}
+
+} // namespace
 
 ColorSwatch::ColorSwatch(QWidget *parent) : QFrame(parent)
 {
@@ -31,6 +42,11 @@ void ColorSwatch::paintEvent(QPaintEvent *event)
         QPainter painter(this);
         const pigmora::TColor rgb = resolvedColor(m_color);
         painter.fillRect(contentsRect(), QColor(pigmora::redOf(rgb), pigmora::greenOf(rgb), pigmora::blueOf(rgb)));
+        if (isSpecialValue(m_color)) {
+            const QRect field = contentsRect();
+            painter.setPen(QPen(Qt::red, 2));
+            painter.drawLine(field.bottomLeft(), field.topRight());
+        }
         if (!m_caption.isEmpty()) {
             painter.setFont(font());
             painter.setPen(palette().color(QPalette::WindowText));
@@ -38,4 +54,16 @@ void ColorSwatch::paintEvent(QPaintEvent *event)
         }
     }
     QFrame::paintEvent(event);
+}
+
+void ColorSwatch::mousePressEvent(QMouseEvent *event)
+{
+    Q_EMIT mousePressed(event->button());
+    QFrame::mousePressEvent(event);
+}
+
+void ColorSwatch::mouseMoveEvent(QMouseEvent *event)
+{
+    Q_EMIT mouseMoved();
+    QFrame::mouseMoveEvent(event);
 }

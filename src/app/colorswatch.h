@@ -6,6 +6,9 @@
 
 // A bevelled panel filled with one colour value, with an optional caption centred on it.
 // The big swatch's colour is the window's current colour; there is no other copy of it.
+// A system colour shows the desktop's colour for it; any other value with a non-zero top
+// byte ("clNone", "clDefault" and the rest) shows its low three bytes struck through by a
+// red diagonal, so it never passes for the plain colour it resembles.
 class ColorSwatch : public QFrame
 {
     Q_OBJECT
@@ -18,8 +21,14 @@ public:
 
     void setCaption(const QString &caption);
 
+Q_SIGNALS:
+    void mousePressed(Qt::MouseButton button);
+    void mouseMoved();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     pigmora::TColor m_color = 0;

@@ -14,6 +14,7 @@ class ImageView;
 class QAction;
 class QColorDialog;
 class QComboBox;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -116,8 +117,8 @@ private:
     void imgColorWheelMouseMove(QPoint position);
     void imgColorWheelMouseUp();
 
-    // Commands whose behaviour arrives with the eyedropper, palette, window behaviour and
-    // About box work; until then they are connected and do nothing.
+    // Commands whose behaviour arrives with the eyedropper, window behaviour and About box
+    // work; until then they are connected and do nothing.
     void AlwaysonTop1Click();
     void ShowHideTitlebar1Click();
     void Zoom1X1Click(int tag);
@@ -130,13 +131,26 @@ private:
     void VisitVantrelSoftwareWebsite1Click();
     void ShowHelpfile1Click();
     void AboutPigmora1Click();
-    void SaveColorToSwatchClick(int swatch);
+
+    // Palette swatches and the palette file.
+    void connectSwatch(ColorSwatch *swatch);
+    void createPaletteDialogs();
+    void mempan1MouseDown(ColorSwatch *swatch, Qt::MouseButton button);
+    void mempan2MouseMove(ColorSwatch *swatch);
+    void SaveColor11Click();
+    void SaveColor21Click();
+    void SaveColor31Click();
+    void SaveColor41Click();
+    void SaveColor51Click();
+    void SaveColor61Click();
     void SaveColorHere1Click();
     void SetasBackground1Click();
     void SetasTextColor1Click();
     void Copy1Click();
     void btnLoadPaletteClick();
     void btnSavePaletteClick();
+    void loadPalette();
+    void savePalette();
 
     // Controls, named as the window's designer named them.
     QFrame *Bevel6 = nullptr;
@@ -187,6 +201,9 @@ private:
     std::array<ColorSwatch *, 6> mempans{};
     QPushButton *btnLoadPalette = nullptr;
     QPushButton *btnSavePalette = nullptr;
+    ColorSwatch *popupSwatch = nullptr; // the swatch PopupMenu2 was last opened on
+    QFileDialog *SaveDialog1 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
 
     QComboBox *cbxColors = nullptr;
 

@@ -213,9 +213,7 @@ void TfrmColorPick::createPalettePanel()
         mempans[i] = place(new ColorSwatch(pnlPalette), name.constData(), 58 + 30 * static_cast<int>(i), 8, 25, 25);
         mempans[i]->setColor(initialColors[i]);
         mempans[i]->setToolTip(QStringLiteral("Образец цвета"));
-        mempans[i]->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(mempans[i], &QWidget::customContextMenuRequested, this,
-                [this, swatch = mempans[i]](QPoint position) { PopupMenu2->popup(swatch->mapToGlobal(position)); });
+        connectSwatch(mempans[i]);
     }
     btnLoadPalette = button(pnlPalette, "btnLoadPalette", QStringLiteral("Загрузить"), 246, 3, 74, 16);
     btnLoadPalette->setToolTip(QStringLiteral("Загрузить палитру"));
@@ -226,6 +224,7 @@ void TfrmColorPick::createPalettePanel()
 
     connect(btnLoadPalette, &QPushButton::clicked, this, &TfrmColorPick::btnLoadPaletteClick);
     connect(btnSavePalette, &QPushButton::clicked, this, &TfrmColorPick::btnSavePaletteClick);
+    createPaletteDialogs();
 }
 
 void TfrmColorPick::createNamedColorPanel()

@@ -39,11 +39,14 @@ void TfrmColorPick::createMenus()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const std::array<void (TfrmColorPick::*)(), 6> saveColorHandlers{
+        &TfrmColorPick::SaveColor11Click, &TfrmColorPick::SaveColor21Click, &TfrmColorPick::SaveColor31Click,
+        &TfrmColorPick::SaveColor41Click, &TfrmColorPick::SaveColor51Click, &TfrmColorPick::SaveColor61Click};
     for (int swatch = 1; swatch <= 6; ++swatch) {
         const QByteArray name = "SaveColor" + QByteArray::number(swatch) + "1";
         auto *action =
             command(PopupMenu1, name.constData(), QStringLiteral("Сохранить в палитру : Цвет %1").arg(swatch));
-        connect(action, &QAction::triggered, this, [this, swatch] { SaveColorToSwatchClick(swatch); });
+        connect(action, &QAction::triggered, this, saveColorHandlers[static_cast<std::size_t>(swatch - 1)]);
     }
     pnlColor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pnlColor, &QWidget::customContextMenuRequested, this,

@@ -1,0 +1,5 @@
+clRed
+clBtnFace
+clNone
+  -0x00000000FF
+255xff

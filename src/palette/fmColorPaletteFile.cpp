@@ -1,0 +1,168 @@
+#include "app/fmColor.h"
+
+#include "app/colorswatch.h"
+#include "app/errorbox.h"
+#include "app/systemcolors.h"
+#include "palette/gimppalette.h"
+#include "palette/palettefile.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace {
+
+const QString pigmoraFilter = QStringLiteral("Pigmora Palette (*.plt)");
+const QString gimpFilterName = QStringLiteral("GIMP Palette");
+const QString gimpFilter = gimpFilterName + QStringLiteral(" (*.gpl)");
+
+enum class PaletteFormat { Pigmora, Gimp };
+
+// The dialog reports a filter by the name it shows, without the pattern.
+bool isGimpFilter(const QString &nameFilter)
+{
+    return nameFilter == gimpFilter || nameFilter == gimpFilterName;
+}
+
+// The name's own suffix decides; a name without a known one takes the chosen filter's format.
+PaletteFormat formatOf(const QString &path, const QString &nameFilter)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("gpl"))
+        return PaletteFormat::Gimp;
+    if (suffix == QLatin1String("plt"))
+        return PaletteFormat::Pigmora;
+    return isGimpFilter(nameFilter) ? PaletteFormat::Gimp : PaletteFormat::Pigmora;
+}
+
+// Ends the command; showingErrors puts the message in the standard error box.
+[[noreturn]] void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+QFileDialog *paletteDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
+{
+    auto *dialog = new QFileDialog(parent);
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters({pigmoraFilter, gimpFilter});
+    dialog->setDefaultSuffix(QStringLiteral("plt"));
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString &filter) {
+        dialog->setDefaultSuffix(isGimpFilter(filter) ? QStringLiteral("gpl") : QStringLiteral("plt"));
+    });
+    return dialog;
+}
+
+// The chosen file name, or nothing when the user cancels.
+std::optional<QString> askForFile(QFileDialog *dialog)
+{
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
+}
+
+// The earlier file stays as it was until every byte of the new one is on disk; a failed
+// save discards the temporary file.
+void writeFileWhole(const QString &path, const QByteArray &contents)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    // commit() overlooks a failure of its own final flush and would put a truncated file in
+    // place, so the data is flushed and checked first.
+    if (file.write(contents) != contents.size() || !file.flush())
+        fail(QStringLiteral("Stream write error"));
+    if (!file.commit()) {
+        // A failed replace is reported as an unknown error; the system's reason is in errno.
+        const int reason = errno;
+        fail(QStringLiteral("Cannot create file \"%1\". %2").arg(path, qt_error_string(reason)));
+    }
+}
+
+QByteArray readFileWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    QByteArray contents = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    return contents;
+}
+
+// Errors are shown here rather than left to the message loop: an exception unwinding
+// through Qt's event delivery skips its clean-up and leaks the event.
+template <typename Command>
+void showingErrors(Command command)
+{
+    try {
+        command();
+    } catch (const std::exception &error) {
+        showErrorBox(QString::fromStdString(error.what()));
+    }
+}
+
+} // namespace
+
+void TfrmColorPick::createPaletteDialogs()
+{
+    SaveDialog1 = paletteDialog(this, "SaveDialog1", QFileDialog::AcceptSave);
+    OpenDialog1 = paletteDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
+}
+
+void TfrmColorPick::btnSavePaletteClick()
+{
+    showingErrors([this] { savePalette(); });
+}
+
+void TfrmColorPick::btnLoadPaletteClick()
+{
+    showingErrors([this] { loadPalette(); });
+}
+
+void TfrmColorPick::savePalette()
+{
+    const std::optional<QString> path = askForFile(SaveDialog1);
+    if (!path)
+        return;
+    pigmora::Palette colors{};
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = mempans[i]->color();
+
+    std::string contents;
+    if (formatOf(*path, SaveDialog1->selectedNameFilter()) == PaletteFormat::Gimp) {
+        // GIMP knows no system colours: it gets the colours the swatches show.
+        for (pigmora::TColor &color : colors)
+            color = resolvedColor(color);
+        contents = pigmora::writeGimpPalette(colors, QFileInfo(*path).completeBaseName().toStdString());
+    } else {
+        contents = pigmora::writePalette(colors);
+    }
+    writeFileWhole(*path, QByteArray::fromStdString(contents));
+}
+
+// The whole file is checked before any swatch changes, so a bad file leaves all six as they were.
+void TfrmColorPick::loadPalette()
+{
+    const std::optional<QString> path = askForFile(OpenDialog1);
+    if (!path)
+        return;
+    const QByteArray contents = readFileWhole(*path);
+    const std::string_view text(contents.constData(), static_cast<std::size_t>(contents.size()));
+    const pigmora::PaletteReadResult result = formatOf(*path, OpenDialog1->selectedNameFilter()) == PaletteFormat::Gimp
+        ? pigmora::readGimpPalette(text)
+        : pigmora::readPalette(text);
+    if (const auto *error = std::get_if<pigmora::PaletteError>(&result))
+        fail(QString::fromStdString(error->message()));
+    const auto &colors = std::get<pigmora::Palette>(result);
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        mempans[i]->setColor(colors[i]);
+}

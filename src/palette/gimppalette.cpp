@@ -1,0 +1,89 @@
+#include "palette/gimppalette.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+
+namespace pigmora {
+
+namespace {
+
+constexpr std::string_view magic = "GIMP Palette";
+constexpr std::string_view blanks = " \t";
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool isSkipped(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(blanks);
+    return first == std::string_view::npos || line[first] == '#';
+}
+
+std::optional<TColor> readRow(std::string_view row)
+{
+    int channels[3];
+    std::size_t position = 0;
+    for (int &channel : channels) {
+        const std::size_t start = row.find_first_not_of(blanks, position);
+        if (start == std::string_view::npos)
+            return std::nullopt;
+        const std::size_t end = std::min(row.find_first_of(blanks, start), row.size());
+        const std::string_view token = row.substr(start, end - start);
+        const auto [stop, error] = std::from_chars(token.data(), token.data() + token.size(), channel);
+        if (error != std::errc() || stop != token.data() + token.size() || token[0] == '-' || channel > 255)
+            return std::nullopt;
+        position = end;
+    }
+    return packColor(channels[0], channels[1], channels[2]);
+}
+
+} // namespace
+
+std::string writeGimpPalette(const Palette &palette, std::string_view name)
+{
+    std::string contents(magic);
+    contents += "\nName: ";
+    // A line break in the name would end the header early.
+    for (const char c : name)
+        contents += c == '\r' || c == '\n' ? ' ' : c;
+    contents += "\nColumns: 6\n";
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        char row[32];
+        std::snprintf(row, sizeof row, "%3d %3d %3d\t", redOf(palette[i]), greenOf(palette[i]), blueOf(palette[i]));
+        contents += row;
+        contents += "Цвет " + std::to_string(i + 1) + "\n";
+    }
+    return contents;
+}
+
+PaletteReadResult readGimpPalette(std::string_view contents)
+{
+    const std::vector<std::string_view> lines = splitLines(contents);
+    if (lines.empty())
+        return PaletteError{PaletteError::Kind::MissingLine, 0, {}};
+    if (!startsWith(lines.front(), magic))
+        return PaletteError{PaletteError::Kind::BadLine, 0, std::string(lines.front())};
+
+    Palette palette{};
+    std::size_t found = 0;
+    for (std::size_t i = 1; i < lines.size() && found < palette.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (isSkipped(line))
+            continue;
+        if (found == 0 && (startsWith(line, "Name:") || startsWith(line, "Columns:")))
+            continue;
+        const auto color = readRow(line);
+        if (!color)
+            return PaletteError{PaletteError::Kind::BadLine, 0, std::string(line)};
+        palette[found++] = *color;
+    }
+    if (found < palette.size())
+        return PaletteError{PaletteError::Kind::MissingLine, static_cast<int>(found), {}};
+    return palette;
+}
+
+} // namespace pigmora
