@@ -3,6 +3,7 @@
 #include "app/colorswatch.h"
 #include "app/currencyedit.h"
 #include "app/namedcolorlist.h"
+#include "app/slider.h"
 #include "colour/codeformats.h"
 #include "views/imageview.h"
 
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
+
+#include <limits>
 
 namespace {
 
@@ -71,7 +74,7 @@ CurrencyEdit *numberBox(QWidget *parent, const char *name, double maxValue, int 
 
 QScrollBar *slider(QWidget *parent, const char *name, int maximum, int left, int top, const QString &hint)
 {
-    auto *scrollBar = place(new QScrollBar(Qt::Horizontal, parent), name, left, top, 137, 16);
+    auto *scrollBar = place(new Slider(parent), name, left, top, 137, 16);
     scrollBar->setToolTip(hint);
     scrollBar->setRange(0, maximum);
     scrollBar->setSingleStep(1);
@@ -190,6 +193,8 @@ void TfrmColorPick::createCodePanel()
     cbxDisplay->setCurrentIndex(-1);
 
     edtColor = place(new QLineEdit(pnlColorCode), "edtColor", 4, 26, 87, 21);
+    // The whole of a long paste is read (the code is at its end), not its first 32767 characters.
+    edtColor->setMaxLength(std::numeric_limits<int>::max());
     btnCopy = button(pnlColorCode, "btnCopy", QStringLiteral("Копировать"), 4, 47, 86, 16);
     btnCopy->setToolTip(QStringLiteral("Копировать значение цвета в буфер обмена"));
     useSmallFont(btnCopy);
