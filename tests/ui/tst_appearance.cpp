@@ -2,10 +2,20 @@
 // texts in Russian, and the faces the layout is made for.
 #include "windowdriver.h"
 
+#include "app/dropdownlist.h"
+#include "app/startupresources.h"
+
+#include <QDir>
+#include <QFontInfo>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QLocale>
 #include <QPalette>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using Role = QPalette::ColorRole;
 Q_DECLARE_METATYPE(QPalette::ColorRole)
@@ -16,6 +26,96 @@ class AppearanceTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    // Qt's own texts come in Russian whatever the locale: the edit menus of the boxes, the
+    // scroll bar menu, the dialogs and the standard buttons.
+    void qtTextsAreRussian_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("english");
+
+        QTest::newRow("box menu: undo") << "QLineEdit"
+                                        << "&Undo";
+        QTest::newRow("box menu: paste") << "QLineEdit"
+                                         << "&Paste";
+        QTest::newRow("slider menu") << "QScrollBar"
+                                     << "Scroll here";
+        QTest::newRow("colour dialog") << "QColorDialog"
+                                       << "&Basic colors";
+        QTest::newRow("file dialog") << "QFileDialog"
+                                     << "File &name:";
+        QTest::newRow("font dialog") << "QFontDialog"
+                                     << "&Font";
+        QTest::newRow("cancel button") << "QPlatformTheme"
+                                       << "Cancel";
+    }
+
+    void qtTextsAreRussian()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, english);
+
+        const QString shown = QCoreApplication::translate(qPrintable(context), qPrintable(english));
+        QVERIFY2(shown != english, qPrintable(shown));
+        const bool cyrillic =
+            std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+        QVERIFY2(cyrillic, qPrintable(shown));
+    }
+
+    void missingTranslationsAreNoError()
+    {
+        QVERIFY(!installQtRussianTranslations(*QCoreApplication::instance(), QStringLiteral("/nonexistent")));
+        // The translation installed at start still answers.
+        QVERIFY(QCoreApplication::translate("QLineEdit", "&Undo") != QStringLiteral("&Undo"));
+    }
+
+    // The layout is made for Tahoma and the swatch caption for MS Sans Serif, which the
+    // program loads from the free faces that come with the test set-up.
+    void layoutFacesAreLoaded()
+    {
+        QVERIFY(QDir(layoutFontsFolder()).exists(QStringLiteral("tahoma.ttf")));
+        WindowDriver driver;
+        QCOMPARE(QFontInfo(driver.window().font()).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(QFontInfo(driver.find<QWidget>("lblRed")->font()).family(), QStringLiteral("Tahoma"));
+        QCOMPARE(QFontInfo(driver.find<QWidget>("pnlColor")->font()).family(), QStringLiteral("MS Sans Serif"));
+    }
+
+    // Captions fit the widths the layout gives them, and every entry of a list fits its
+    // closed field and its open list.
+    void noTextIsClipped()
+    {
+        WindowDriver driver;
+        // Where the next control to the right of each caption begins.
+        const QMap<QString, int> rightLimits = {
+            {"lblRed", 54},       {"lblGreen", 54},      {"lblBlue", 54},  {"lblBrightness", 85},
+            {"lblHue", 54},       {"lblSaturation", 54}, {"lblValue", 54}, {"lblPalette", 58},
+            {"lblHTMLColor", 64}, {"lblX", 136},         {"lblY", 136},
+        };
+        for (auto it = rightLimits.begin(); it != rightLimits.end(); ++it) {
+            auto *label = driver.find<QLabel>(qPrintable(it.key()));
+            const int textEnd = label->x() + label->fontMetrics().horizontalAdvance(label->text());
+            QVERIFY2(textEnd <= it.value(), qPrintable(QStringLiteral("%1 ends at %2").arg(it.key()).arg(textEnd)));
+        }
+        for (auto *button : driver.window().findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^btn")))) {
+            const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 4;
+            QVERIFY2(needed <= button->width(), qPrintable(button->objectName()));
+        }
+        for (const char *name : {"cbxDisplay", "cbxZoom"}) {
+            auto *list = driver.find<DropDownList>(name);
+            for (int row = 0; row < list->count(); ++row) {
+                const QString entry = list->itemText(row);
+                QVERIFY2(list->fontMetrics().horizontalAdvance(entry) <= list->textField().width(), qPrintable(entry));
+            }
+        }
+        for (const char *name : {"cbxDisplay", "cbxZoom", "cbxColors"}) {
+            auto *list = driver.find<QComboBox>(name);
+            list->showPopup();
+            QAbstractItemView *view = list->view();
+            QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+            QVERIFY2(view->sizeHintForColumn(0) <= view->viewport()->width(), name);
+            list->hidePopup();
+        }
+    }
 
     void openListsShowTheirRows_data()
     {
