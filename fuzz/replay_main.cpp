@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     for (const auto &path : inputs) {
         std::ifstream file(path, std::ios::binary);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        std::cout << path.filename().string() << '\n';
+        std::cout << path.filename().string() << std::endl; // names the input if the target aborts
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
     }
     std::cout << inputs.size() << " inputs replayed\n";

@@ -105,7 +105,7 @@ void TfrmColorPick::createControls()
     QPalette captionPalette = pnlColor->palette();
     captionPalette.setColor(QPalette::WindowText, Qt::white);
     pnlColor->setPalette(captionPalette);
-    pnlColor->setCaption(QStringLiteral("ru.pigmora.example"));
+    pnlColor->setCaption(QStringLiteral("pigmora.example")); // fits the swatch on one line
 
     pnlColorCode = panel(this, "pnlColorCode", 3, 111, 96, 81);
     pnlRGB = panel(this, "pnlRGB", 100, 3, 229, 107);

@@ -11,11 +11,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 
 using Role = QPalette::ColorRole;
 Q_DECLARE_METATYPE(QPalette::ColorRole)
@@ -60,6 +62,24 @@ private Q_SLOTS:
         const bool cyrillic =
             std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
         QVERIFY2(cyrillic, qPrintable(shown));
+    }
+
+    // The edit menus of a number box and of the code box, as the user opens them.
+    void boxMenusAreRussian()
+    {
+        WindowDriver driver;
+        for (const char *name : {"CurrencyEdit1", "edtColor"}) {
+            const std::unique_ptr<QMenu> menu(driver.find<QLineEdit>(name)->createStandardContextMenu());
+            QVERIFY(!menu->actions().isEmpty());
+            for (const QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                const QString text = action->text();
+                const bool cyrillic =
+                    std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+                QVERIFY2(cyrillic, qPrintable(text));
+            }
+        }
     }
 
     void missingTranslationsAreNoError()
