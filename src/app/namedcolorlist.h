@@ -13,7 +13,7 @@ public:
     explicit NamedColorList(QWidget *parent = nullptr);
 
     static constexpr int rowHeight = 14;
-    static constexpr int visibleRows = 8;
+    static constexpr int visibleRows = 8; // a drop-down list's usual count where none is given
     static constexpr int swatchRight = 25;
     static constexpr int nameIndent = 32;
 

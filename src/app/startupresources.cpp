@@ -6,14 +6,15 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <memory>
+
 bool installQtRussianTranslations(QCoreApplication &application, const QString &folder)
 {
-    auto *translator = new QTranslator(&application);
-    if (!translator->load(QStringLiteral("qtbase_ru"), folder)) {
-        delete translator;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ru"), folder))
         return false;
-    }
-    return QCoreApplication::installTranslator(translator);
+    translator->setParent(&application);
+    return QCoreApplication::installTranslator(translator.release());
 }
 
 bool installQtRussianTranslations(QCoreApplication &application)

@@ -199,8 +199,8 @@ TEST(TranslateColorCode, IndexOutsideTheListFails)
 
 // The HSL conversion of the reading rule for whole-number codes "h, s%, l%", following
 // each step with its own rounding: every operation to extended precision, every named step
-// to a double. The parts that depend on the hue alone or on s and l alone are worked out
-// once, which keeps the walk over all 3.7 million codes quick.
+// to a double. What depends on the hue alone, or on s and l alone, is worked out once,
+// which keeps the walk over all 3.7 million codes quick.
 class HslStepByStep
 {
 public:
