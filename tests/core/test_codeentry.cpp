@@ -287,7 +287,16 @@ TEST(TranslateColorCode, HslReadingOfEveryWholeNumberCodeIsExact)
     };
     expectColors(std::begin(worked), std::end(worked));
 
-    // The reader hands HSLToRGB the nearest doubles of h / 360, s / 100 and l / 100.
+    // The reader hands HSLToRGB the nearest doubles of h / 360, s / 100 and l / 100: a walk
+    // that meets every whole h, s and l shows it.
+    for (int i = 0; i <= 360; ++i) {
+        const int h = i, s = i % 101, l = i * 37 % 101;
+        const std::string text = std::to_string(h) + "," + std::to_string(s) + "," + std::to_string(l);
+        EXPECT_EQ(translateColorCode(Hsl, text),
+                  HSLToRGB(static_cast<double>(h) / 360, static_cast<double>(s) / 100, static_cast<double>(l) / 100))
+            << text;
+    }
+
     const HslStepByStep reference;
     int mismatches = 0;
     for (int s = 0; s <= 100; ++s) {
