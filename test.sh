@@ -5,6 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 "$root/scripts/ensure-packages.sh" g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2 \
+    qt6-translations-l10n fonts-wine \
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git
 
 "$root/scripts/check-format.sh"

@@ -1,13 +1,17 @@
 // Feeds arbitrary bytes to code entry: the first byte picks the format (-1..10), the rest
-// is the typed text. Besides crashes and sanitizer reports, it checks that a read colour
+// is the typed text. Besides crashes and sanitizer reports, it checks that the program's
+// reader and the plainly written reference reader agree on every text, that a read colour
 // has a clear top byte and that its own code text reads back (to the same colour for the
 // lossless formats).
+#include "referencereader.h"
+
 #include "colour/codeentry.h"
 #include "colour/codeformats.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -44,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
 
     const auto color = pigmora::translateColorCode(formatIndex, text);
+    require(color == reference::readColorCode(formatIndex, std::string(text)));
     if (formatIndex == -1) {
         require(color == white);
         return 0;

@@ -6,42 +6,84 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
-QString formatTwoDecimals(double value)
+QString decimalSeparator()
 {
-    const QLocale locale;
-    QString text = locale.toString(value, 'f', 2);
-    const QString separator = locale.decimalPoint();
-    if (text.contains(separator)) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(separator))
-            text.chop(separator.size());
-    }
-    return text;
+    return QLocale().decimalPoint();
 }
 
-// Limits what the user types without cutting longer texts the program writes: a text may
-// always shrink, and grow only up to the limit.
-class TypedLengthLimit : public QValidator
+// The "0.##" pattern: ASCII digits, at most two decimals without trailing zeros, and the
+// locale's decimal separator.
+QString formatTwoDecimals(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text.replace(QLatin1Char('.'), decimalSeparator());
+}
+
+// Reads ASCII digits with at most one decimal separator of the locale and nothing else.
+std::optional<double> readNumber(const QString &text)
+{
+    const QString separator = decimalSeparator();
+    const qsizetype separatorAt = text.indexOf(separator);
+    QString plain = text;
+    if (separatorAt >= 0)
+        plain.replace(separatorAt, separator.size(), QLatin1Char('.'));
+    bool digitSeen = false;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        const QChar c = plain[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digitSeen = true;
+        else if (c != QLatin1Char('.') || i != separatorAt)
+            return std::nullopt;
+    }
+    if (!digitSeen)
+        return std::nullopt;
+    return plain.toDouble();
+}
+
+} // namespace
+
+// Lets the user add at most `limit` characters: what is typed, pasted or dropped replaces
+// the selection and is then cut to the room left. Texts the program writes are kept whole;
+// the user may shorten them but not lengthen them.
+class CurrencyEdit::TypedLengthLimit : public QValidator
 {
 public:
-    TypedLengthLimit(QLineEdit *edit, int limit) : QValidator(edit), m_edit(edit), m_limit(limit) { }
+    TypedLengthLimit(int limit, QObject *parent) : QValidator(parent), m_limit(limit) { }
 
-    State validate(QString &input, int &) const override
+    // The text before the edit under validation (the box already holds the edited one).
+    void setPreviousText(const QString &text) { m_previous = text; }
+
+    State validate(QString &input, int &cursor) const override
     {
-        const bool fits = input.size() <= m_limit || input.size() < m_edit->text().size();
-        return fits ? Acceptable : Invalid;
+        const qsizetype common = std::min(input.size(), m_previous.size());
+        qsizetype prefix = 0;
+        while (prefix < common && input[prefix] == m_previous[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < common - prefix
+               && input[input.size() - 1 - suffix] == m_previous[m_previous.size() - 1 - suffix])
+            ++suffix;
+        const qsizetype inserted = input.size() - prefix - suffix;
+        const qsizetype room = std::max<qsizetype>(0, m_limit - (prefix + suffix));
+        if (inserted > room) {
+            input.remove(prefix + room, inserted - room);
+            cursor = static_cast<int>(prefix + room);
+        }
+        return Acceptable;
     }
 
 private:
-    const QLineEdit *m_edit;
     int m_limit;
+    QString m_previous;
 };
-
-} // namespace
 
 CurrencyEdit::CurrencyEdit(double maxValue, QWidget *parent)
     : QLineEdit(parent)
@@ -49,8 +91,10 @@ CurrencyEdit::CurrencyEdit(double maxValue, QWidget *parent)
     , m_text(formatTwoDecimals(0))
 {
     setAlignment(Qt::AlignCenter);
-    setValidator(new TypedLengthLimit(this, maxTypedCharacters));
+    m_typedLimit = new TypedLengthLimit(maxTypedCharacters, this);
+    setValidator(m_typedLimit);
     showText(displayText());
+    connect(this, &QLineEdit::textChanged, m_typedLimit, &TypedLengthLimit::setPreviousText);
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_text = text;
         Q_EMIT changed();
@@ -66,9 +110,7 @@ double CurrencyEdit::clamped(double value) const
 
 double CurrencyEdit::value() const
 {
-    bool ok = false;
-    const double parsed = QLocale().toDouble(m_text.trimmed(), &ok);
-    return ok ? clamped(parsed) : 0.0;
+    return clamped(readNumber(m_text).value_or(0.0));
 }
 
 void CurrencyEdit::setValue(double value)
@@ -84,11 +126,12 @@ void CurrencyEdit::setValue(double value)
 QString CurrencyEdit::displayText() const
 {
     // Whole numbers with a half going up: 2.5 shows as 3.
-    return QLocale().toString(std::floor(value() + 0.5), 'f', 0);
+    return QString::number(std::floor(value() + 0.5), 'f', 0);
 }
 
 void CurrencyEdit::showText(const QString &text)
 {
+    m_typedLimit->setPreviousText(text);
     const QSignalBlocker blocker(this);
     setText(text);
 }

@@ -3,9 +3,11 @@
 #include <QLineEdit>
 
 // A number box: holds a real value from 0 to its maximum as text with at most two
-// decimals. While it has no focus it shows the value rounded to a whole number; with the
-// focus it shows that text for editing. `changed` fires on every user edit and whenever an
-// assigned value changes the text, never on the rewrites that come with focus changes.
+// decimals, in ASCII digits with the locale's decimal separator; any other text reads as 0.
+// The user adds at most three characters. While it has no focus it shows the value rounded
+// to a whole number; with the focus it shows that text for editing. `changed` fires on every
+// user edit and whenever an assigned value changes the text, never on the rewrites that
+// come with focus changes.
 class CurrencyEdit : public QLineEdit
 {
     Q_OBJECT
@@ -27,10 +29,13 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    class TypedLengthLimit;
+
     void showText(const QString &text);
     QString displayText() const;
     double clamped(double value) const;
 
     const double m_maxValue;
     QString m_text;
+    TypedLengthLimit *m_typedLimit = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "app/errorbox.h"
 
+#include "app/startupresources.h"
+
 #include <QMessageBox>
 
 #include <exception>
@@ -23,6 +25,8 @@ PigmoraApplication::PigmoraApplication(int &argc, char **argv) : QApplication(ar
     setApplicationDisplayName(QStringLiteral("Pigmora 3.2"));
     setApplicationName(QStringLiteral("Pigmora"));
     setOrganizationName(QStringLiteral("Vantrel"));
+    installQtRussianTranslations(*this);
+    addLayoutFonts(layoutFontsFolder());
 }
 
 bool PigmoraApplication::notify(QObject *receiver, QEvent *event)

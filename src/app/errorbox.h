@@ -10,7 +10,8 @@ QString withClosingFullStop(const QString &message);
 void showErrorBox(const QString &message);
 
 // The application object. An exception that escapes an event handler ends up in the error
-// box instead of ending the program.
+// box instead of ending the program. At start it installs Qt's Russian texts and the faces
+// the layout is made for.
 class PigmoraApplication : public QApplication
 {
     Q_OBJECT

@@ -2,7 +2,9 @@
 
 #include "app/colorswatch.h"
 #include "app/currencyedit.h"
+#include "app/dropdownlist.h"
 #include "app/namedcolorlist.h"
+#include "app/slider.h"
 #include "colour/codeformats.h"
 #include "views/imageview.h"
 
@@ -15,6 +17,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <limits>
+
 namespace {
 
 template <typename Control>
@@ -25,17 +29,22 @@ Control *place(Control *control, const char *name, int left, int top, int width,
     return control;
 }
 
+// A lowered outer and a raised inner bevel, one pixel each: Qt's sunken box.
 QFrame *panel(QWidget *parent, const char *name, int left, int top, int width, int height)
 {
     auto *frame = place(new QFrame(parent), name, left, top, width, height);
-    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame->setLineWidth(1);
+    frame->setMidLineWidth(0);
     return frame;
 }
 
+// A bevel frame: a lowered box of one pixel.
 QFrame *bevel(QWidget *parent, const char *name, int left, int top, int width, int height)
 {
     auto *frame = place(new QFrame(parent), name, left, top, width, height);
-    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(1);
     return frame;
 }
 
@@ -71,7 +80,7 @@ CurrencyEdit *numberBox(QWidget *parent, const char *name, double maxValue, int 
 
 QScrollBar *slider(QWidget *parent, const char *name, int maximum, int left, int top, const QString &hint)
 {
-    auto *scrollBar = place(new QScrollBar(Qt::Horizontal, parent), name, left, top, 137, 16);
+    auto *scrollBar = place(new Slider(parent), name, left, top, 137, 16);
     scrollBar->setToolTip(hint);
     scrollBar->setRange(0, maximum);
     scrollBar->setSingleStep(1);
@@ -96,7 +105,7 @@ void TfrmColorPick::createControls()
     QPalette captionPalette = pnlColor->palette();
     captionPalette.setColor(QPalette::WindowText, Qt::white);
     pnlColor->setPalette(captionPalette);
-    pnlColor->setCaption(QStringLiteral("ru.pigmora.example"));
+    pnlColor->setCaption(QStringLiteral("pigmora.example")); // fits the swatch on one line
 
     pnlColorCode = panel(this, "pnlColorCode", 3, 111, 96, 81);
     pnlRGB = panel(this, "pnlRGB", 100, 3, 229, 107);
@@ -183,13 +192,14 @@ void TfrmColorPick::createHSVPanel()
 
 void TfrmColorPick::createCodePanel()
 {
-    cbxDisplay = place(new QComboBox(pnlColorCode), "cbxDisplay", 4, 4, 87, 21);
-    cbxDisplay->setMaxVisibleItems(10);
+    cbxDisplay = place(new DropDownList(10, 13, pnlColorCode), "cbxDisplay", 4, 4, 87, 21);
     for (const std::string_view name : pigmora::colorFormatNames)
         cbxDisplay->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     cbxDisplay->setCurrentIndex(-1);
 
     edtColor = place(new QLineEdit(pnlColorCode), "edtColor", 4, 26, 87, 21);
+    // The whole of a long paste is read (the code is at its end), not its first 32767 characters.
+    edtColor->setMaxLength(std::numeric_limits<int>::max());
     btnCopy = button(pnlColorCode, "btnCopy", QStringLiteral("Копировать"), 4, 47, 86, 16);
     btnCopy->setToolTip(QStringLiteral("Копировать значение цвета в буфер обмена"));
     useSmallFont(btnCopy);
@@ -212,6 +222,7 @@ void TfrmColorPick::createPalettePanel()
         const QByteArray name = "mempan" + QByteArray::number(static_cast<int>(i) + 1);
         mempans[i] = place(new ColorSwatch(pnlPalette), name.constData(), 58 + 30 * static_cast<int>(i), 8, 25, 25);
         mempans[i]->setColor(initialColors[i]);
+        mempans[i]->setLineWidth(2); // lowered inner and outer bevels
         mempans[i]->setToolTip(QStringLiteral("Образец цвета"));
         connectSwatch(mempans[i]);
     }
@@ -243,8 +254,7 @@ void TfrmColorPick::createMagnifierPanel()
     btnGrab->setFocusPolicy(Qt::NoFocus);
     btnGrab->setToolTip(QStringLiteral("Захват цвета (пипетка)"));
 
-    cbxZoom = place(new QComboBox(pnlMagnifier), "cbxZoom", 36, 7, 81, 21);
-    cbxZoom->setMaxVisibleItems(20);
+    cbxZoom = place(new DropDownList(20, 13, pnlMagnifier), "cbxZoom", 36, 7, 81, 21);
     // Entries 0-3, 13 and 15-19 end in a Latin x, the others in a Cyrillic х.
     const QString latinX = QStringLiteral("x");
     const QString cyrillicX = QStringLiteral("х");

@@ -48,7 +48,7 @@ public:
 
 } // namespace
 
-NamedColorList::NamedColorList(QWidget *parent) : QComboBox(parent)
+NamedColorList::NamedColorList(QWidget *parent) : DropDownList(visibleRows, rowHeight, parent)
 {
     setItemDelegate(new NamedColorDelegate(this));
 }

@@ -1,9 +1,14 @@
 #include "colour/codeentry.h"
 
 #include "colour/codeformats.h"
+#include "colour/conversions.h"
+#include "exactrounding.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -190,6 +195,124 @@ TEST(TranslateColorCode, IndexOutsideTheListFails)
 {
     EXPECT_FALSE(translateColorCode(-2, "255,128,0").has_value());
     EXPECT_FALSE(translateColorCode(colorFormatCount, "FF8000").has_value());
+}
+
+// The HSL conversion of the reading rule for whole-number codes "h, s%, l%", following
+// each step with its own rounding: every operation to extended precision, every named step
+// to a double. What depends on the hue alone, or on s and l alone, is worked out once,
+// which keeps the walk over all 3.7 million codes quick.
+class HslStepByStep
+{
+public:
+    using X = ExactFraction;
+
+    HslStepByStep()
+    {
+        for (int h = 0; h <= 360; ++h) {
+            const X hue = X::fromDouble(static_cast<double>(h) / 360);
+            const X third = X::extendedThirds(1);
+            m_hues[static_cast<std::size_t>(h)] = {channelHue(named(ext(hue + third))), channelHue(hue),
+                                                   channelHue(named(ext(hue - third)))};
+        }
+    }
+
+    // m1, m2 and their spread for s > 0, or the grey level for s = 0.
+    struct Levels
+    {
+        X m1, m2, spread;
+        std::int64_t grey = -1;
+    };
+
+    static Levels levels(int s, int l)
+    {
+        const X S = X::fromDouble(static_cast<double>(s) / 100);
+        const X L = X::fromDouble(static_cast<double>(l) / 100);
+        if (s == 0)
+            return {{}, {}, {}, ext(X::fromInteger(255) * L).roundedToInteger()};
+        const X one = X::fromInteger(1);
+        const X m2 = X::fromDouble(0.5) < L ? named(ext(ext(L + S) - ext(L * S))) : named(ext(L * ext(one + S)));
+        const X m1 = named(ext(ext(X::fromInteger(2) * L) - m2));
+        return {m1, m2, ext(m2 - m1)};
+    }
+
+    TColor color(const Levels &levels, int h) const
+    {
+        if (levels.grey >= 0)
+            return packColor(levels.grey, levels.grey, levels.grey);
+        const auto channel = [&](const ChannelHue &hue) {
+            X level = hue.part == Part::Low ? levels.m1 : levels.m2;
+            if (hue.part == Part::Rising || hue.part == Part::Falling)
+                level = named(ext(levels.m1 + ext(ext(levels.spread * hue.factor) * X::fromInteger(6))));
+            return ext(X::fromInteger(255) * level).roundedToInteger();
+        };
+        const auto &hues = m_hues[static_cast<std::size_t>(h)];
+        return packColor(channel(hues[0]), channel(hues[1]), channel(hues[2]));
+    }
+
+private:
+    enum class Part { Rising, High, Falling, Low };
+    struct ChannelHue
+    {
+        Part part;
+        X factor; // what multiplies m2 - m1 on the rising and falling parts
+    };
+
+    static X ext(const X &value) { return value.toExtended(); }
+    static X named(const X &value) { return value.toDouble(); }
+
+    static ChannelHue channelHue(X hue)
+    {
+        const X one = X::fromInteger(1);
+        if (hue < X())
+            hue = named(ext(hue + one));
+        else if (one < hue)
+            hue = named(ext(hue - one));
+        if (ext(X::fromInteger(6) * hue) < one)
+            return {Part::Rising, hue};
+        if (ext(X::fromInteger(2) * hue) < one)
+            return {Part::High, {}};
+        if (ext(X::fromInteger(3) * hue) < X::fromInteger(2))
+            return {Part::Falling, ext(X::extendedThirds(2) - hue)};
+        return {Part::Low, {}};
+    }
+
+    std::array<std::array<ChannelHue, 3>, 361> m_hues;
+};
+
+TEST(TranslateColorCode, HslReadingOfEveryWholeNumberCodeIsExact)
+{
+    const EntryCase worked[] = {
+        {Hsl, "60, 25%, 40%", packColor(0x80, 0x80, 0x4D)}, // red is 127.5 to extended precision
+        {Hsl, "0, 25%, 40%", packColor(0x80, 0x4D, 0x4D)}, // m1 as a double lies above 0.3
+    };
+    expectColors(std::begin(worked), std::end(worked));
+
+    // The reader hands HSLToRGB the nearest doubles of h / 360, s / 100 and l / 100: a walk
+    // that meets every whole h, s and l shows it.
+    for (int i = 0; i <= 360; ++i) {
+        const int h = i, s = i % 101, l = i * 37 % 101;
+        const std::string text = std::to_string(h) + "," + std::to_string(s) + "," + std::to_string(l);
+        EXPECT_EQ(translateColorCode(Hsl, text),
+                  HSLToRGB(static_cast<double>(h) / 360, static_cast<double>(s) / 100, static_cast<double>(l) / 100))
+            << text;
+    }
+
+    const HslStepByStep reference;
+    int mismatches = 0;
+    for (int s = 0; s <= 100; ++s) {
+        for (int l = 0; l <= 100; ++l) {
+            const HslStepByStep::Levels levels = HslStepByStep::levels(s, l);
+            for (int h = 0; h <= 360; ++h) {
+                const TColor color =
+                    HSLToRGB(static_cast<double>(h) / 360, static_cast<double>(s) / 100, static_cast<double>(l) / 100);
+                const TColor exact = reference.color(levels, h);
+                if (color != exact && ++mismatches <= 10)
+                    ADD_FAILURE() << h << ", " << s << "%, " << l << "% gives " << std::hex << color << " instead of "
+                                  << exact;
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(TranslateColorCode, LosslessFormatsReadTheirOwnText)

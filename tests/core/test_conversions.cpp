@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 using namespace pigmora;
 
@@ -36,6 +37,28 @@ TEST(RGBToHSV, WorkedValues)
         EXPECT_DOUBLE_EQ(s, c.s);
         EXPECT_DOUBLE_EQ(v, c.v);
     }
+}
+
+// The saturation boxes show two decimals of S, so S must be the double nearest to the exact
+// delta * 255 / V (one IEEE division of exact integers gives it), not one a step off.
+TEST(RGBToHSV, SaturationIsTheNearestDoubleOfTheExactValue)
+{
+    char shown[32];
+    double h, s, v;
+    RGBToHSV(200, 199, 199, h, s, v);
+    std::snprintf(shown, sizeof shown, "%.2f", s);
+    EXPECT_STREQ(shown, "1.27"); // 1.275 exactly lies between two doubles; the nearer is below
+
+    int mismatches = 0;
+    for (int maximum = 1; maximum <= 255; ++maximum) {
+        for (int delta = 0; delta <= maximum; ++delta) {
+            RGBToHSV(maximum, maximum - delta, maximum - delta / 2, h, s, v);
+            const double exact = static_cast<double>(delta * 255) / maximum;
+            if (s != exact && ++mismatches <= 10)
+                ADD_FAILURE() << "V " << maximum << " delta " << delta << ": " << s << " instead of " << exact;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 struct HsvToRgbCase

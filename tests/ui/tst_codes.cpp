@@ -335,6 +335,8 @@ private Q_SLOTS:
                                      << message;
         QTest::newRow("longer than the box holds")
             << "HTML Hex" << QString(40000, QLatin1Char('f')) << QColor(Qt::white);
+        QTest::newRow("code after 32767 characters")
+            << "HTML Hex" << QString(39994, QLatin1Char('x')) + QStringLiteral("ff8000") << orange;
     }
 
     void unusualTextReadsOrShowsTheMessage()
