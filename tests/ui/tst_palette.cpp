@@ -316,13 +316,23 @@ private Q_SLOTS:
         QCOMPARE(driver.color(), packColor(1, 2, 3));
     }
 
+    // The system's reason comes in the window's language, as QFile words it.
+    static QString expectedMessage(const QString &message, const QString &path)
+    {
+        if (!message.contains(QLatin1String("%1")))
+            return message;
+        if (!message.contains(QLatin1String("%2")))
+            return message.arg(path);
+        QFile probe(path);
+        return message.arg(path, probe.open(QIODevice::ReadOnly) ? QString() : probe.errorString() + QLatin1Char('.'));
+    }
+
     void failedLoadLeavesEverySwatch_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << "missing.plt" << QByteArray()
-                                      << "Cannot open file \"%1\". No such file or directory.";
+        QTest::newRow("missing file") << "missing.plt" << QByteArray() << "Cannot open file \"%1\". %2";
         QTest::newRow("three lines") << "short.plt" << QByteArray("clRed\r\nclLime\r\nclBlue\r\n")
                                      << "List index out of bounds (3)";
         QTest::newRow("empty file") << "empty.plt" << QByteArray("") << "List index out of bounds (0)";
@@ -347,7 +357,7 @@ private Q_SLOTS:
         WindowDriver driver;
         const FileCommandOutcome outcome = runFileCommand(driver, "btnLoadPalette", pathOf(name));
         QVERIFY(outcome.dialogShown);
-        QCOMPARE(outcome.error, message.contains(QLatin1String("%1")) ? message.arg(pathOf(name)) : message);
+        QCOMPARE(outcome.error, expectedMessage(message, pathOf(name)));
         QCOMPARE(swatchColors(driver), defaultSwatches);
     }
 
