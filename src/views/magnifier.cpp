@@ -58,7 +58,7 @@ std::vector<MarkerLine> markerLines(Crosshair mode, const CaptureGeometry &g, in
     return {};
 }
 
-void stretchNearest(const PixelRows &source, const PixelRows &target)
+void stretchNearest(const ConstPixelRows &source, const PixelRows &target)
 {
     if (source.width <= 0 || source.height <= 0)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -53,19 +54,22 @@ struct MarkerLine
 std::vector<MarkerLine> markerLines(Crosshair mode, const CaptureGeometry &geometry, int zoomIndex);
 
 // Rows of 32-bit pixels 0xAARRGGBB; `stride` counts pixels from one row to the next.
-struct PixelRows
+template <typename Pixel>
+struct BasicPixelRows
 {
-    std::uint32_t *pixels;
+    Pixel *pixels;
     int width;
     int height;
     int stride;
 
-    std::uint32_t &at(int x, int y) const { return pixels[static_cast<std::ptrdiff_t>(y) * stride + x]; }
+    Pixel &at(int x, int y) const { return pixels[static_cast<std::ptrdiff_t>(y) * stride + x]; }
 };
+using PixelRows = BasicPixelRows<std::uint32_t>;
+using ConstPixelRows = BasicPixelRows<const std::uint32_t>;
 
 // Fills `target` with `source` enlarged by pixel replication: target pixel (x, y) shows
 // source pixel (x * sw / tw, y * sh / th), so each source pixel becomes one whole block.
-void stretchNearest(const PixelRows &source, const PixelRows &target);
+void stretchNearest(const ConstPixelRows &source, const PixelRows &target);
 
 // Inverts each colour channel of every pixel the line covers; parts outside are skipped.
 void invertLine(const PixelRows &target, const MarkerLine &line);

@@ -135,7 +135,7 @@ TEST(Magnifier, StretchGivesEachCapturePixelOneWholeBlockUnderTheMarker)
             for (int x = 0; x < g.width; ++x)
                 capture.rows.at(x, y) = black | static_cast<std::uint32_t>(y << 8 | x);
         Canvas magnified(magnifierWidth, magnifierHeight);
-        stretchNearest(capture.rows, magnified.rows);
+        stretchNearest({capture.pixels.data(), g.width, g.height, g.width}, magnified.rows);
 
         // Every capture pixel shows as one solid block, in order, covering the image.
         for (int y = 0; y < magnifierHeight; ++y) {
