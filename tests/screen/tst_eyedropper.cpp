@@ -213,6 +213,28 @@ private Q_SLOTS:
                 QCOMPARE(describe(magnified.pixel(x, y)), QByteArray("500,400"));
     }
 
+    // The stored window shows the cross; the marker commands check one item each, and the
+    // zoom commands choose the list entry.
+    void markerAndZoomCommands()
+    {
+        sampleAt({301, 201});
+        QCOMPARE(magnifier()->picture().pixel(72, 66), rootpattern::encoded(299, 201) ^ 0xFFFFFFu);
+
+        trigger("Rectangle1");
+        QVERIFY(find<QAction>("Rectangle1")->isChecked());
+        QVERIFY(!find<QAction>("Cross1")->isChecked());
+        trigger("Rectangle1"); // choosing the checked item keeps it checked
+        QVERIFY(find<QAction>("Rectangle1")->isChecked());
+        trigger("None1");
+        QVERIFY(find<QAction>("None1")->isChecked());
+        QVERIFY(!find<QAction>("Rectangle1")->isChecked());
+
+        trigger("Zoom20X1");
+        QCOMPARE(find<QComboBox>("cbxZoom")->currentIndex(), 19);
+        trigger("Zoom1X1");
+        QCOMPARE(find<QComboBox>("cbxZoom")->currentIndex(), 0);
+    }
+
     void pickBeforeAnyCaptureChangesNothing()
     {
         const pigmora::TColor before = window->currentColor();
