@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 "$root/scripts/ensure-packages.sh" g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2 \
-    qt6-translations-l10n fonts-wine
+    qt6-translations-l10n fonts-wine libxcb1-dev libxcb-randr0-dev pkgconf
 
 cd "$root"
 cmake --preset release

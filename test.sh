@@ -6,7 +6,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 "$root/scripts/ensure-packages.sh" g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2 \
     qt6-translations-l10n fonts-wine \
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git \
+    libxcb1-dev libxcb-randr0-dev pkgconf dbus-daemon x11-xserver-utils
 
 "$root/scripts/check-format.sh"
 

@@ -4,12 +4,14 @@
 #include "colour/tcolor.h"
 #include "palette/colorstack.h"
 
+#include <QCursor>
 #include <QWidget>
 
 #include <array>
 
 class ColorSwatch;
 class CurrencyEdit;
+class GrabButton;
 class ImageView;
 class QAction;
 class QColorDialog;
@@ -21,7 +23,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollBar;
-class QToolButton;
+class ScreenSampler;
 
 // The input group that started a change of the current colour.
 enum ChangeSource : int {
@@ -117,15 +119,10 @@ private:
     void imgColorWheelMouseMove(QPoint position);
     void imgColorWheelMouseUp();
 
-    // Commands whose behaviour arrives with the eyedropper, window behaviour and About box
-    // work; until then they are connected and do nothing.
+    // Commands whose behaviour arrives with the window behaviour and About box work; until
+    // then they are connected and do nothing.
     void AlwaysonTop1Click();
     void ShowHideTitlebar1Click();
-    void Zoom1X1Click(int tag);
-    void Cross1Click(int tag);
-    void SetCoordinates1Click();
-    void ResetCoordinates2Click();
-    void ClearZoomWindow1Click();
     void UseTextClick();
     void ChangeFont1Click();
     void VisitVantrelSoftwareWebsite1Click();
@@ -151,6 +148,26 @@ private:
     void btnSavePaletteClick();
     void loadPalette();
     void savePalette();
+
+    // Eyedropper and magnifier.
+    void createEyedropper();
+    void btnGrabMouseDown();
+    void btnGrabMouseUp();
+    void pickOnce();
+    void abfColorPicker1Timer();
+    int CursorX() const;
+    int CursorY() const;
+    void CaptureScreenRect(int x, int y, int width, int height, ImageView *bitmap);
+    void Zoom1X1Click(int tag);
+    void Cross1Click(int tag);
+    int checkedCrosshairMode() const;
+    void SetCoordinates1Click();
+    void ResetCoordinates2Click();
+    void ClearZoomWindow1Click();
+    void pickFromMagnifier(QPoint position);
+    void imgMagnifierMouseDown(Qt::MouseButton button, QPoint position);
+    void imgMagnifierMouseMove(QPoint position);
+    void imgMagnifierMouseUp();
 
     // Controls, named as the window's designer named them.
     QFrame *Bevel6 = nullptr;
@@ -207,7 +224,7 @@ private:
 
     QComboBox *cbxColors = nullptr;
 
-    QToolButton *btnGrab = nullptr;
+    GrabButton *btnGrab = nullptr;
     QComboBox *cbxZoom = nullptr;
     QLabel *lblXPos = nullptr;
     QLabel *lblYPos = nullptr;
@@ -228,5 +245,12 @@ private:
     pigmora::ColorStack RedoColors;
     int CircleValue = 0;
     bool Dragging = false;
+
+    ScreenSampler *abfColorPicker1 = nullptr;
+    QCursor m_eyedropCursor;
+    int CrosshairMode = 0;
+    int OriginX = 0;
+    int OriginY = 0;
+    bool m_picking = false;
     bool m_shown = false;
 };

@@ -6,6 +6,7 @@
 #include "app/namedcolorlist.h"
 #include "app/slider.h"
 #include "colour/codeformats.h"
+#include "views/grabbutton.h"
 #include "views/imageview.h"
 
 #include <QColorDialog>
@@ -247,7 +248,7 @@ void TfrmColorPick::createNamedColorPanel()
 
 void TfrmColorPick::createMagnifierPanel()
 {
-    btnGrab = place(new QToolButton(pnlMagnifier), "btnGrab", 5, 4, 28, 28);
+    btnGrab = place(new GrabButton(pnlMagnifier), "btnGrab", 5, 4, 28, 28);
     btnGrab->setIcon(QIcon(QStringLiteral(":/pigmora/eyedropper.xpm")));
     btnGrab->setIconSize(QSize(16, 16));
     btnGrab->setAutoRaise(true);
