@@ -1,5 +1,6 @@
 #include "app/fmColor.h"
 
+#include "app/appicon.h"
 #include "app/colorswatch.h"
 #include "app/currencyedit.h"
 #include "app/namedcolorlist.h"
@@ -238,7 +239,7 @@ void TfrmColorPick::createNamedColorPanel()
 void TfrmColorPick::createMagnifierPanel()
 {
     btnGrab = place(new QToolButton(pnlMagnifier), "btnGrab", 5, 4, 28, 28);
-    btnGrab->setIcon(QIcon(QStringLiteral(":/pigmora/eyedropper.xpm")));
+    btnGrab->setIcon(pngPicture(QStringLiteral(":/pigmora/eyedropper.png")));
     btnGrab->setIconSize(QSize(16, 16));
     btnGrab->setAutoRaise(true);
     btnGrab->setFocusPolicy(Qt::NoFocus);
