@@ -87,6 +87,7 @@ private:
     void btnInvertClick();
     void btnRandomClick();
     void btnDialogClick();
+    QColorDialog *colorDialog();
     void btnCloseClick();
 
     // Colour codes.

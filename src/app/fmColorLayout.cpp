@@ -7,7 +7,6 @@
 #include "colour/codeformats.h"
 #include "views/imageview.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,10 +123,6 @@ void TfrmColorPick::createControls()
     createPalettePanel();
     createNamedColorPanel();
     createMagnifierPanel();
-
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
-    ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
 
     connect(btnInvert, &QPushButton::clicked, this, &TfrmColorPick::btnInvertClick);
     connect(btnRandom, &QPushButton::clicked, this, &TfrmColorPick::btnRandomClick);
