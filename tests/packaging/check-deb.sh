@@ -17,8 +17,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = pigmora ] || fail "package name $(field Package)"
 [ "$(field Version)" = 3.2 ] || fail "version $(field Version)"
 # The library dependencies come from dpkg-shlibdeps, so they name the Qt packages.
+depends="$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')"
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
-    field Depends | grep -Eq "(^|, )$library( |,|$)" || fail "Depends lacks $library: $(field Depends)"
+    grep -Fqx "$library" <<<"$depends" || fail "Depends lacks $library: $(field Depends)"
 done
 
 root="$scratch/root"
