@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Time to a visible window and resident memory two seconds later, for Pigmora and two
-# references (a bare Qt window of the same size, and the same window with one label), started
-# in turns under one Xvfb, each with a fresh config folder. Prints the medians and the ratios.
+# Time to a visible window (elapsed, and on the CPU) and resident memory two seconds later, for
+# Pigmora and two references (a bare Qt window of the same size, and the same window with one
+# label), started in turns under one Xvfb, each with a fresh config folder. Prints the medians
+# and the ratios to the one-label window.
 #
 #   bench/startup.sh [TURNS] [OTHER PROGRAM...]    (TURNS defaults to 9; other programs are
 #                                                   timed in the same turns, e.g. an older build)
@@ -21,29 +22,34 @@ programs=("$build/bench/startup/startup_bare_window" "$build/bench/startup/start
     "$build/src/pigmora" "$@")
 
 scratch="$(mktemp -d)"
-display=":$((100 + RANDOM % 800))"
+number=$((100 + RANDOM % 800))
+display=":$number"
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
-sleep 1
+for _ in $(seq 100); do
+    [ -S "/tmp/.X11-unix/X$number" ] && break
+    sleep 0.1
+done
+mkdir -m 700 "$scratch/runtime"
 
 for ((turn = 1; turn <= turns; turn++)); do
     for index in "${!programs[@]}"; do
         config="$(mktemp -d "$scratch/config.XXXXXX")"
-        DISPLAY="$display" XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb \
+        DISPLAY="$display" XDG_CONFIG_HOME="$config" XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=xcb \
             "$build/bench/startup/startup_launcher" "${programs[$index]}" >>"$scratch/$index"
     done
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# Columns of the launcher's lines: 1 elapsed ms, 2 resident kB, 3 main-thread CPU ms.
+column() { cut -d' ' -f"$2" "$scratch/$1" | median; }
 
-printf '%-40s %10s %10s %9s %11s\n' program "ms" "RSS MB" "× label" "MB − label"
-label_ms="$(cut -d' ' -f1 "$scratch/1" | median)"
-label_kb="$(cut -d' ' -f2 "$scratch/1" | median)"
+printf '%-48s %8s %8s %8s %8s %8s %10s\n' program "ms" "× label" "CPU ms" "× label" "RSS MB" "MB − label"
 for index in "${!programs[@]}"; do
-    ms="$(cut -d' ' -f1 "$scratch/$index" | median)"
-    kb="$(cut -d' ' -f2 "$scratch/$index" | median)"
-    awk -v name="${programs[$index]#"$root/"}" -v ms="$ms" -v kb="$kb" -v lms="$label_ms" -v lkb="$label_kb" \
-        'BEGIN { printf "%-40s %10.1f %10.2f %9.2f %+11.2f\n", name, ms, kb / 1024, ms / lms, (kb - lkb) / 1024 }'
+    awk -v name="${programs[$index]#"$root/"}" \
+        -v ms="$(column "$index" 1)" -v kb="$(column "$index" 2)" -v cpu="$(column "$index" 3)" \
+        -v lms="$(column 1 1)" -v lkb="$(column 1 2)" -v lcpu="$(column 1 3)" \
+        'BEGIN { printf "%-48s %8.1f %8.2f %8.1f %8.2f %8.2f %+10.2f\n", name, ms, ms / lms, cpu, cpu / lcpu, kb / 1024, (kb - lkb) / 1024 }'
 done
-echo "medians of $turns turns"
+echo "medians of $turns turns; CPU ms is the time the main thread ran until the window was visible"

@@ -1,8 +1,10 @@
 // Starts a program and reports how long its first top-level window took to become viewable
-// on the X display, then its resident memory two seconds later. It polls X itself: starting
-// a helper program on every poll would take the CPU away from the program being timed.
+// on the X display, how much of that time its main thread spent on a CPU, and its resident
+// memory two seconds later. It polls X itself: starting a helper program on every poll would
+// take the CPU away from the program being timed. The CPU time varies much less than the
+// elapsed time when other work shares the machine.
 //
-//   startup_launcher PROGRAM [ARGUMENTS...]   prints "<milliseconds> <resident kB>"
+//   startup_launcher PROGRAM [ARGUMENTS...]   prints "<milliseconds> <resident kB> <CPU milliseconds>"
 
 #include <xcb/xcb.h>
 
@@ -70,6 +72,15 @@ bool hasViewableWindow(xcb_connection_t *connection, xcb_window_t root, xcb_atom
     return false;
 }
 
+// Time the main thread has run on a CPU, from the scheduler's statistics (nanoseconds).
+double cpuMilliseconds(pid_t pid)
+{
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    double nanoseconds = -1e6;
+    schedstat >> nanoseconds;
+    return nanoseconds / 1e6;
+}
+
 long residentKilobytes(pid_t pid)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -119,6 +130,7 @@ int main(int argc, char *argv[])
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     const auto visible = Clock::now();
+    const double cpu = cpuMilliseconds(child);
 
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long resident = residentKilobytes(child);
@@ -126,6 +138,6 @@ int main(int argc, char *argv[])
     waitpid(child, &exitStatus, 0);
     xcb_disconnect(connection);
 
-    std::printf("%.2f %ld\n", std::chrono::duration<double, std::milli>(visible - start).count(), resident);
+    std::printf("%.2f %ld %.2f\n", std::chrono::duration<double, std::milli>(visible - start).count(), resident, cpu);
     return 0;
 }
