@@ -22,15 +22,15 @@ programs=("$build/bench/startup/startup_bare_window" "$build/bench/startup/start
     "$build/src/pigmora" "$@")
 
 scratch="$(mktemp -d)"
-number=$((100 + RANDOM % 800))
-display=":$number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to the given descriptor.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
 for _ in $(seq 100); do
-    [ -S "/tmp/.X11-unix/X$number" ] && break
+    [ -s "$scratch/display" ] && break
     sleep 0.1
 done
+display=":$(cat "$scratch/display")"
 mkdir -m 700 "$scratch/runtime"
 
 for ((turn = 1; turn <= turns; turn++)); do
