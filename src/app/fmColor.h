@@ -87,7 +87,7 @@ private:
     void btnInvertClick();
     void btnRandomClick();
     void btnDialogClick();
-    QColorDialog *colorDialog();
+    QColorDialog *colorDialog(); // built on first use, then kept
     void btnCloseClick();
 
     // Colour codes.
