@@ -23,6 +23,8 @@ PigmoraApplication::PigmoraApplication(int &argc, char **argv) : QApplication(ar
     setApplicationDisplayName(QStringLiteral("Pigmora 3.2"));
     setApplicationName(QStringLiteral("Pigmora"));
     setOrganizationName(QStringLiteral("Vantrel"));
+    // Wayland desktops match the window to its menu entry and icon by this name.
+    setDesktopFileName(QStringLiteral("com.example.Pigmora"));
 }
 
 bool PigmoraApplication::notify(QObject *receiver, QEvent *event)
