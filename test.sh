@@ -8,6 +8,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
     qt6-translations-l10n fonts-wine \
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git \
     libxcb1-dev libxcb-randr0-dev pkgconf dbus-daemon x11-xserver-utils
+# Desktop integration and the .deb: the validators, dpkg-shlibdeps and file for CPack, groff
+# for the man page, xprop for the window class.
+"$root/scripts/ensure-packages.sh" desktop-file-utils appstream dpkg-dev file groff-base x11-utils
 
 "$root/scripts/check-format.sh"
 

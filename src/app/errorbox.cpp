@@ -27,6 +27,8 @@ PigmoraApplication::PigmoraApplication(int &argc, char **argv) : QApplication(ar
     setOrganizationName(QStringLiteral("Vantrel"));
     installQtRussianTranslations(*this);
     addLayoutFonts(layoutFontsFolder());
+    // Wayland desktops match the window to its menu entry and icon by this name.
+    setDesktopFileName(QStringLiteral("com.example.Pigmora"));
 }
 
 bool PigmoraApplication::notify(QObject *receiver, QEvent *event)

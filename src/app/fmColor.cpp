@@ -1,5 +1,6 @@
 #include "app/fmColor.h"
 
+#include "app/appicon.h"
 #include "app/colorswatch.h"
 #include "colour/htmlcolors.h"
 
@@ -22,7 +23,7 @@ TfrmColorPick::TfrmColorPick(QWidget *parent)
     initPigmoraResources();
     setObjectName(QStringLiteral("frmColorPick"));
     setWindowTitle(QStringLiteral("Pigmora 3.2"));
-    setWindowIcon(QIcon(QStringLiteral(":/pigmora/icon.xpm")));
+    setWindowIcon(pigmoraIcon());
     setFixedSize(510, 282);
     // Tahoma where the desktop has it, else the closest narrow faces.
     QFont windowFont;

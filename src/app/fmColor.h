@@ -90,6 +90,7 @@ private:
     void btnInvertClick();
     void btnRandomClick();
     void btnDialogClick();
+    QColorDialog *colorDialog(); // built on first use, then kept
     void btnCloseClick();
 
     // Colour codes.

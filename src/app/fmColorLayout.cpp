@@ -1,5 +1,6 @@
 #include "app/fmColor.h"
 
+#include "app/appicon.h"
 #include "app/colorswatch.h"
 #include "app/currencyedit.h"
 #include "app/dropdownlist.h"
@@ -9,7 +10,6 @@
 #include "views/grabbutton.h"
 #include "views/imageview.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,10 +134,6 @@ void TfrmColorPick::createControls()
     createNamedColorPanel();
     createMagnifierPanel();
 
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
-    ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
-
     connect(btnInvert, &QPushButton::clicked, this, &TfrmColorPick::btnInvertClick);
     connect(btnRandom, &QPushButton::clicked, this, &TfrmColorPick::btnRandomClick);
     connect(btnDialog, &QPushButton::clicked, this, &TfrmColorPick::btnDialogClick);
@@ -249,7 +245,7 @@ void TfrmColorPick::createNamedColorPanel()
 void TfrmColorPick::createMagnifierPanel()
 {
     btnGrab = place(new GrabButton(pnlMagnifier), "btnGrab", 5, 4, 28, 28);
-    btnGrab->setIcon(QIcon(QStringLiteral(":/pigmora/eyedropper.xpm")));
+    btnGrab->setIcon(pngPicture(QStringLiteral(":/pigmora/eyedropper.png")));
     btnGrab->setIconSize(QSize(16, 16));
     btnGrab->setAutoRaise(true);
     btnGrab->setFocusPolicy(Qt::NoFocus);

@@ -182,12 +182,25 @@ void TfrmColorPick::btnRandomClick()
     replaceColor(pigmora::packColor(red, green, blue));
 }
 
+// Built on first use and kept for the rest of the run: creating it costs start-up time
+// (mostly the standard icons of its buttons) that most runs never need.
+QColorDialog *TfrmColorPick::colorDialog()
+{
+    if (!ColorDialog1) {
+        ColorDialog1 = new QColorDialog(this);
+        ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+        ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+    }
+    return ColorDialog1;
+}
+
 void TfrmColorPick::btnDialogClick()
 {
+    QColorDialog *const dialog = colorDialog();
     const TColor rgb = resolvedColor(currentColor());
-    ColorDialog1->setCurrentColor(QColor(pigmora::redOf(rgb), pigmora::greenOf(rgb), pigmora::blueOf(rgb)));
-    if (ColorDialog1->exec() != QDialog::Accepted)
+    dialog->setCurrentColor(QColor(pigmora::redOf(rgb), pigmora::greenOf(rgb), pigmora::blueOf(rgb)));
+    if (dialog->exec() != QDialog::Accepted)
         return;
-    const QColor chosen = ColorDialog1->selectedColor();
+    const QColor chosen = dialog->selectedColor();
     replaceColor(pigmora::packColor(chosen.red(), chosen.green(), chosen.blue()));
 }

@@ -1,5 +1,6 @@
 #include "app/fmColor.h"
 
+#include "app/appicon.h"
 #include "colour/tcolor.h"
 #include "views/grabbutton.h"
 #include "views/imageview.h"
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QPixmap>
 #include <QPointer>
 
 #include <algorithm>
@@ -36,7 +36,7 @@ void TfrmColorPick::createEyedropper()
     OriginX = 0;
     OriginY = 0;
     // The hot spot is the tip, the picture's bottom-left pixel; Qt needs it inside the picture.
-    m_eyedropCursor = QCursor(QPixmap(QStringLiteral(":/pigmora/eyedrop.png")), 0, 31);
+    m_eyedropCursor = QCursor(pngPicture(QStringLiteral(":/pigmora/eyedrop.png")), 0, 31);
 
     abfColorPicker1 = new ScreenSampler(this);
     connect(abfColorPicker1, &ScreenSampler::tick, this, &TfrmColorPick::abfColorPicker1Timer);

@@ -203,14 +203,20 @@ private Q_SLOTS:
     {
         WindowDriver driver;
         driver.typeRGB(1, 2, 3);
-        auto *dialog = driver.find<QColorDialog>("ColorDialog1");
+        // The dialog is built when first asked for, and the same one serves every later request.
+        QVERIFY(!driver.window().findChild<QColorDialog *>());
+        QColorDialog *dialog = nullptr;
         QColor offered;
         WindowDriver::answerModal([&] { driver.click("btnDialog"); },
-                                  [&](QWidget *) {
-                                      offered = dialog->currentColor();
-                                      dialog->setCurrentColor(QColor(40, 50, 60));
-                                      dialog->reject();
+                                  [&](QWidget *modal) {
+                                      dialog = qobject_cast<QColorDialog *>(modal);
+                                      if (dialog) {
+                                          offered = dialog->currentColor();
+                                          dialog->setCurrentColor(QColor(40, 50, 60));
+                                      }
+                                      modal->close();
                                   });
+        QVERIFY(dialog);
         QCOMPARE(offered, QColor(1, 2, 3));
         QCOMPARE(driver.color(), packColor(1, 2, 3));
         // A cancelled dialog keeps no undo point: undo finds nothing to go back to.
@@ -218,7 +224,11 @@ private Q_SLOTS:
         QCOMPARE(driver.color(), packColor(1, 2, 3));
 
         WindowDriver::answerModal([&] { driver.click("btnDialog"); },
-                                  [&](QWidget *) {
+                                  [&](QWidget *modal) {
+                                      if (modal != dialog) {
+                                          modal->close(); // a second dialog: the colour stays
+                                          return;
+                                      }
                                       dialog->setCurrentColor(QColor(40, 50, 60));
                                       dialog->accept();
                                   });
