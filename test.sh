@@ -5,7 +5,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 "$root/scripts/ensure-packages.sh" g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2 \
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git \
+    libxcb1-dev openbox xdotool x11-utils
 
 "$root/scripts/check-format.sh"
 

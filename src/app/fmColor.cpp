@@ -36,6 +36,7 @@ TfrmColorPick::TfrmColorPick(QWidget *parent)
     createControls();
     createMenus();
     setTabOrders();
+    createShellServices();
     enablechanges();
     FormCreate();
 }

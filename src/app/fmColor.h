@@ -10,6 +10,7 @@
 
 class ColorSwatch;
 class CurrencyEdit;
+class FormStorage;
 class ImageView;
 class QAction;
 class QColorDialog;
@@ -21,6 +22,9 @@ class QMenu;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class TfrmAbout;
+class WindowFrame;
+class WindowMover;
 
 // The input group that started a change of the current colour.
 enum ChangeSource : int {
@@ -41,6 +45,10 @@ class TfrmColorPick : public QWidget
 
 public:
     explicit TfrmColorPick(QWidget *parent = nullptr);
+    ~TfrmColorPick() override;
+
+    // The stored settings come back as the window is first shown, before `FormShow`.
+    void setVisible(bool visible) override;
 
     pigmora::TColor currentColor() const;
     // Replaces the colour without refreshing anything; the caller refreshes.
@@ -58,6 +66,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();
@@ -137,6 +146,17 @@ private:
     void Copy1Click();
     void btnLoadPaletteClick();
     void btnSavePaletteClick();
+
+    // Window behaviours, persisted settings and the About box.
+    void createShellServices();
+    void FormMouseDown(Qt::MouseButton button, QPoint globalPosition);
+    void HideTitlebar();
+    void ShowTitlebar();
+    WindowMover *m_mover = nullptr;
+    WindowFrame *m_frame = nullptr;
+    FormStorage *FormStorage1 = nullptr;
+    TfrmAbout *frmAbout = nullptr; // built at its first use
+    bool TitlebarShown = true;
 
     // Controls, named as the window's designer named them.
     QFrame *Bevel6 = nullptr;
