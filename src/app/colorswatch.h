@@ -16,6 +16,7 @@ public:
     pigmora::TColor color() const { return m_color; }
     void setColor(pigmora::TColor color);
 
+    const QString &caption() const { return m_caption; }
     void setCaption(const QString &caption);
 
 protected:
