@@ -327,6 +327,18 @@ private Q_SLOTS:
         command(driver.window(), "VisitVantrelSoftwareWebsite1")->trigger();
         QCOMPARE(desktop.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.vantrel.example/"))});
 
+        // The About box's links open their addresses.
+        desktop.opened.clear();
+        WindowDriver::answerModal([&] { driver.click("btnAbout"); },
+                                  [&](QWidget *modal) {
+                                      for (const char *link : {"URLLink1", "URLLink3"})
+                                          QTest::mouseClick(modal->findChild<QLabel *>(link), Qt::LeftButton);
+                                      qobject_cast<QDialog *>(modal)->accept();
+                                  });
+        QCOMPARE(desktop.opened,
+                 QList<QUrl>({QUrl(QStringLiteral("mailto:support@vantrel.example")),
+                              QUrl(QStringLiteral("https://www.vantrel.example/"))}));
+
         // Beside the program nothing; in the data folder the help page.
         const QDir program(QCoreApplication::applicationDirPath());
         const QString dataFolder = QDir::cleanPath(program.filePath(QStringLiteral("../share/pigmora")));

@@ -93,13 +93,20 @@ QAction *command(TfrmColorPick &window, const char *name)
     return window.findChild<QAction *>(QLatin1String(name));
 }
 
+// True once the window manager has framed the window and Qt knows where the window is, so
+// that positions mapped by Qt hit the controls they name.
+bool settled(const QWidget &window)
+{
+    return frameExtents(window).size() == 4 && window.geometry() == clientArea(window);
+}
+
 // A shown main window whose frame the window manager has drawn.
 std::unique_ptr<TfrmColorPick> framedWindow(QPoint place = QPoint(200, 150))
 {
     auto window = std::make_unique<TfrmColorPick>();
     window->move(place);
     window->show();
-    if (!QTest::qWaitFor([&] { return frameExtents(*window).size() == 4 && frameExtents(*window)[2] > 0; }))
+    if (!QTest::qWaitFor([&] { return settled(*window) && frameExtents(*window)[2] > 0; }))
         qFatal("the window manager drew no frame");
     return window;
 }
@@ -177,8 +184,11 @@ private Q_SLOTS:
         QFETCH(bool, moves);
         const auto window = framedWindow();
         QTRY_VERIFY(!frameTopLeft(*window).isNull());
+        const QPoint place = frameTopLeft(*window);
         command(*window, "ShowHideTitlebar1")->trigger(); // moving works without a title bar too
         QTRY_COMPARE(frameExtents(*window)[2], frameExtents(*window)[0]);
+        QTRY_COMPARE(frameTopLeft(*window), place);
+        QTRY_VERIFY(settled(*window));
         QWidget *target = control == window->objectName() ? window.get() : window->findChild<QWidget *>(control);
         QVERIFY(target);
         // Near the top-left corner: panels hold controls in their middle.
@@ -201,6 +211,36 @@ private Q_SLOTS:
         xdotool({"mouseup", "1"});
         QTest::qWait(100);
         QCOMPARE(clientArea(*window).topLeft(), moves ? start + step : start);
+        xdotool({"mousemove", "0", "0"});
+    }
+
+    // A surface moves the window with the left button; the right one keeps its menu.
+    void rightClickOnASurfaceOpensItsMenu_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("label") << "lblHue"
+                               << "PopupMenu3";
+        QTest::newRow("big swatch") << "pnlColor"
+                                    << "PopupMenu1";
+    }
+
+    void rightClickOnASurfaceOpensItsMenu()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, menu);
+        const auto window = framedWindow();
+        QTRY_VERIFY(!frameTopLeft(*window).isNull());
+        const QPoint start = clientArea(*window).topLeft();
+        const QPoint grip = window->findChild<QWidget *>(control)->mapToGlobal(QPoint(4, 4));
+        xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+        QTest::qWait(50);
+        xdotool({"click", "3"});
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), menu);
+        xdotool({"key", "Escape"});
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(clientArea(*window).topLeft(), start);
         xdotool({"mousemove", "0", "0"});
     }
 
