@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 using namespace pigmora;
@@ -135,6 +136,11 @@ struct PropertyCase
     std::string text;
     std::function<bool(const StoredProperties &)> holds;
 };
+
+void PrintTo(const PropertyCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class PropertyDecoding : public testing::TestWithParam<PropertyCase>
 {
@@ -322,6 +328,11 @@ struct PlacementCase
     std::optional<std::pair<int, int>> topLeft;
     StartState state;
 };
+
+void PrintTo(const PlacementCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class PlacementDecoding : public testing::TestWithParam<PlacementCase>
 {
