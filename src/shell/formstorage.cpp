@@ -161,24 +161,7 @@ void FormStorage::applyProperties(const StoredProperties &properties)
 {
     m_controls.pnlColor->setColor(properties.color);
 
-    const StoredFont &stored = properties.font;
-    QFont font = m_controls.pnlColor->font();
-    font.setFamily(QString::fromStdString(stored.name));
-    // Zero is the platform's default height: the caption keeps the size it has.
-    if (stored.height != 0)
-        font.setPixelSize(static_cast<int>(std::min<long long>(std::llabs(stored.height), largestFontPixels)));
-    font.setFixedPitch(stored.pitch == FontPitch::Fixed);
-    font.setBold((stored.style & fsBold) != 0);
-    font.setItalic((stored.style & fsItalic) != 0);
-    font.setUnderline((stored.style & fsUnderline) != 0);
-    font.setStrikeOut((stored.style & fsStrikeOut) != 0);
-    m_controls.pnlColor->setFont(font);
-    QPalette captionPalette = m_controls.pnlColor->palette();
-    captionPalette.setColor(QPalette::WindowText, qColorOf(stored.color));
-    m_controls.pnlColor->setPalette(captionPalette);
-    m_fontCharset = stored.charset;
-    m_fontPitch = stored.pitch;
-    m_fontColor = stored.color;
+    applyFont(properties.font, storedProperties().font);
 
     setChecked(m_controls.Cross1, properties.cross);
     setChecked(m_controls.Rectangle1, properties.rectangle);
@@ -187,6 +170,37 @@ void FormStorage::applyProperties(const StoredProperties &properties)
     setIndex(m_controls.cbxZoom, properties.zoomIndex, defaultZoomIndex);
     for (std::size_t i = 0; i < properties.swatches.size(); ++i)
         m_controls.mempans[i]->setColor(properties.swatches[i]);
+}
+
+// Only what the store changes is set: a font set again, even to its own attributes, is
+// matched anew and may come out as another face.
+void FormStorage::applyFont(const StoredFont &stored, const StoredFont &current)
+{
+    m_fontCharset = stored.charset;
+    m_fontPitch = stored.pitch;
+    if (stored.color != current.color) {
+        QPalette captionPalette = m_controls.pnlColor->palette();
+        captionPalette.setColor(QPalette::WindowText, qColorOf(stored.color));
+        m_controls.pnlColor->setPalette(captionPalette);
+    }
+    m_fontColor = stored.color;
+
+    QFont font = m_controls.pnlColor->font();
+    if (stored.name != current.name)
+        font.setFamily(QString::fromStdString(stored.name));
+    // Zero is the platform's default height: the caption keeps the size it has.
+    if (stored.height != current.height && stored.height != 0)
+        font.setPixelSize(static_cast<int>(std::min<long long>(std::llabs(stored.height), largestFontPixels)));
+    if ((stored.pitch == FontPitch::Fixed) != (current.pitch == FontPitch::Fixed))
+        font.setFixedPitch(stored.pitch == FontPitch::Fixed);
+    if (stored.style != current.style) {
+        font.setBold((stored.style & fsBold) != 0);
+        font.setItalic((stored.style & fsItalic) != 0);
+        font.setUnderline((stored.style & fsUnderline) != 0);
+        font.setStrikeOut((stored.style & fsStrikeOut) != 0);
+    }
+    if (font != m_controls.pnlColor->font())
+        m_controls.pnlColor->setFont(font);
 }
 
 StoredPlacement FormStorage::storedPlacement(bool atDestruction) const

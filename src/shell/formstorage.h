@@ -43,6 +43,7 @@ public:
 private:
     pigmora::StoredProperties storedProperties() const;
     void applyProperties(const pigmora::StoredProperties &properties);
+    void applyFont(const pigmora::StoredFont &stored, const pigmora::StoredFont &current);
     pigmora::StoredPlacement storedPlacement(bool atDestruction) const;
     void applyPlacement(const pigmora::RestoredPlacement &placement);
     int pixelsPerInch() const;

@@ -33,6 +33,13 @@ struct StoredFont
     std::string name = "MS Sans Serif";
     FontPitch pitch = FontPitch::Default;
     unsigned style = 0;
+
+    bool operator==(const StoredFont &other) const
+    {
+        return charset == other.charset && color == other.color && height == other.height && name == other.name
+            && pitch == other.pitch && style == other.style;
+    }
+    bool operator!=(const StoredFont &other) const { return !(*this == other); }
 };
 
 // The thirteen stored properties of the window.

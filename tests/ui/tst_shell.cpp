@@ -155,6 +155,18 @@ private Q_SLOTS:
         QCOMPARE(store().allKeys().size(), 28);
     }
 
+    // A font set again, even to its own attributes, is matched anew: the first run keeps the
+    // window's own font untouched.
+    void emptyStoreLeavesTheCaptionFontAsDefined()
+    {
+        TfrmColorPick window;
+        const QFont defined = swatch(window, "pnlColor")->font();
+        window.show();
+        const QFont shown = swatch(window, "pnlColor")->font();
+        QCOMPARE(shown, defined);
+        QCOMPARE(shown.resolveMask(), defined.resolveMask());
+    }
+
     void anySettingsFileStartsCleanly_data()
     {
         QTest::addColumn<QByteArray>("content");
