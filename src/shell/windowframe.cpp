@@ -30,10 +30,9 @@ void WindowFrame::apply()
     flags.setFlag(Qt::WindowStaysOnTopHint, m_alwaysOnTop);
     const QPoint frameTopLeft = m_window->frameGeometry().topLeft();
     setFlags(flags);
-    // Without a border-only request, the closest a platform offers is no frame at all.
     if (m_titleBarShown)
         m_border.setBorderOnly(m_window, false);
-    else if (!m_border.setBorderOnly(m_window, true))
+    else if (!m_border.setBorderOnly(m_window, true)) // then the closest is no frame at all
         setFlags((flags & ~Qt::WindowTitleHint) | Qt::FramelessWindowHint);
     if (QWindow *handle = m_window->windowHandle())
         handle->setFramePosition(frameTopLeft);
