@@ -7,7 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/scripts/ensure-packages.sh" g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2 \
     qt6-translations-l10n fonts-wine \
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git \
-    libxcb1-dev libxcb-randr0-dev pkgconf dbus-daemon x11-xserver-utils
+    libxcb1-dev libxcb-randr0-dev pkgconf dbus-daemon x11-xserver-utils \
+    openbox xdotool
 # Desktop integration and the .deb: the validators, dpkg-shlibdeps and file for CPack, groff
 # for the man page, xprop for the window class.
 "$root/scripts/ensure-packages.sh" desktop-file-utils appstream dpkg-dev file groff-base x11-utils

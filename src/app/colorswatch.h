@@ -19,6 +19,7 @@ public:
     pigmora::TColor color() const { return m_color; }
     void setColor(pigmora::TColor color);
 
+    const QString &caption() const { return m_caption; }
     void setCaption(const QString &caption);
 
 Q_SIGNALS:

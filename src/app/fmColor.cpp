@@ -37,6 +37,7 @@ TfrmColorPick::TfrmColorPick(QWidget *parent)
     createControls();
     createMenus();
     setTabOrders();
+    createShellServices();
     enablechanges();
     FormCreate();
 }

@@ -12,6 +12,7 @@
 class ColorSwatch;
 class CurrencyEdit;
 class GrabButton;
+class FormStorage;
 class ImageView;
 class QAction;
 class QColorDialog;
@@ -24,6 +25,9 @@ class QMenu;
 class QPushButton;
 class QScrollBar;
 class ScreenSampler;
+class TfrmAbout;
+class WindowFrame;
+class WindowMover;
 
 // The input group that started a change of the current colour.
 enum ChangeSource : int {
@@ -44,6 +48,10 @@ class TfrmColorPick : public QWidget
 
 public:
     explicit TfrmColorPick(QWidget *parent = nullptr);
+    ~TfrmColorPick() override;
+
+    // The stored settings come back as the window is first shown, before `FormShow`.
+    void setVisible(bool visible) override;
 
     pigmora::TColor currentColor() const;
     // Replaces the colour without refreshing anything; the caller refreshes.
@@ -61,6 +69,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();
@@ -120,8 +129,7 @@ private:
     void imgColorWheelMouseMove(QPoint position);
     void imgColorWheelMouseUp();
 
-    // Commands whose behaviour arrives with the window behaviour and About box work; until
-    // then they are connected and do nothing.
+    // Window behaviours, the About box and the documents.
     void AlwaysonTop1Click();
     void ShowHideTitlebar1Click();
     void UseTextClick();
@@ -169,6 +177,17 @@ private:
     void imgMagnifierMouseDown(Qt::MouseButton button, QPoint position);
     void imgMagnifierMouseMove(QPoint position);
     void imgMagnifierMouseUp();
+
+    // Window behaviours, persisted settings and the About box.
+    void createShellServices();
+    void FormMouseDown(Qt::MouseButton button, QPoint globalPosition);
+    void HideTitlebar();
+    void ShowTitlebar();
+    WindowMover *m_mover = nullptr;
+    WindowFrame *m_frame = nullptr;
+    FormStorage *FormStorage1 = nullptr;
+    TfrmAbout *frmAbout = nullptr; // built at its first use
+    bool TitlebarShown = true;
 
     // Controls, named as the window's designer named them.
     QFrame *Bevel6 = nullptr;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -83,6 +84,8 @@ private Q_SLOTS:
 
     void init()
     {
+        // Each window starts as on a first run, whatever an earlier one stored.
+        QSettings(QStringLiteral("Vantrel"), QStringLiteral("Pigmora")).clear();
         window = std::make_unique<TfrmColorPick>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QProcess>
+#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -37,6 +38,8 @@ private:
 
     void openWindow()
     {
+        // Each window starts as on a first run, whatever an earlier one stored.
+        QSettings(QStringLiteral("Vantrel"), QStringLiteral("Pigmora")).clear();
         window = std::make_unique<TfrmColorPick>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -30,6 +30,8 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+# The program stores its settings; keep them in this run's own folder.
+export XDG_CONFIG_HOME="$work/config"
 
 xrandr --setmonitor B 640/162x480/122+800+100 none >/dev/null
 xrandr --setmonitor A 800/203x600/152+0+0 screen >/dev/null

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -23,6 +24,10 @@ class WindowDriver
 public:
     WindowDriver() : m_window(std::make_unique<TfrmColorPick>())
     {
+        // Every window starts as on the first run: nothing stored by an earlier one.
+        QSettings store(QStringLiteral("Vantrel"), QStringLiteral("Pigmora"));
+        store.clear();
+        store.sync();
         m_window->show();
         activate();
     }

@@ -1,0 +1,59 @@
+#include "app/fmColor.h"
+
+#include "app/colorswatch.h"
+#include "shell/formstorage.h"
+#include "shell/windowframe.h"
+#include "shell/windowmover.h"
+#include "views/imageview.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+
+void TfrmColorPick::createShellServices()
+{
+    QList<QWidget *> surfaces{pnlColor,   pnlButtons,   pnlRGB,       pnlHSV,
+                              pnlPalette, pnlHTMLColor, pnlColorCode, pnlMagnifier};
+    for (const char *name : {"lblRed", "lblGreen", "lblBlue", "lblBrightness", "lblHue", "lblSaturation", "lblValue",
+                             "lblPalette", "lblHTMLColor", "lblX", "lblY", "lblXPos", "lblYPos"})
+        surfaces << findChild<QLabel *>(QLatin1String(name));
+    m_mover = new WindowMover(this, surfaces);
+    connect(m_mover, &WindowMover::surfacePressed, this, &TfrmColorPick::FormMouseDown);
+    // The strips take every press themselves, so they report it here.
+    for (ImageView *strip : {imgRed, imgGreen, imgBlue, imgBrightness, imgHue, imgSatur, imgValue}) {
+        connect(strip, &ImageView::mousePressed, this, [this, strip](Qt::MouseButton button, QPoint position) {
+            FormMouseDown(button, strip->mapToGlobal(position));
+        });
+    }
+    m_frame = new WindowFrame(this);
+
+    StoredControls stored;
+    stored.pnlColor = pnlColor;
+    stored.Cross1 = findChild<QAction *>(QStringLiteral("Cross1"));
+    stored.Rectangle1 = findChild<QAction *>(QStringLiteral("Rectangle1"));
+    stored.None1 = findChild<QAction *>(QStringLiteral("None1"));
+    stored.cbxDisplay = cbxDisplay;
+    stored.cbxZoom = cbxZoom;
+    stored.mempans = mempans;
+    FormStorage1 = new FormStorage(this, stored);
+}
+
+// Restoring ahead of the native window's creation lets it appear in its stored place.
+void TfrmColorPick::setVisible(bool visible)
+{
+    if (visible)
+        FormStorage1->restore();
+    QWidget::setVisible(visible);
+}
+
+TfrmColorPick::~TfrmColorPick()
+{
+    if (FormStorage1->saveDue())
+        FormStorage1->save(true);
+}
+
+void TfrmColorPick::closeEvent(QCloseEvent *event)
+{
+    FormStorage1->save(false);
+    event->accept();
+}

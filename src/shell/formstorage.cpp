@@ -1,0 +1,237 @@
+#include "shell/formstorage.h"
+
+#include "app/colorswatch.h"
+#include "app/errorbox.h"
+#include "app/systemcolors.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace pigmora;
+
+namespace {
+
+const QString organisation = QStringLiteral("Vantrel");
+const QString application = QStringLiteral("Pigmora");
+
+// A zoom index outside the list gives the factor the window starts with, 5x.
+constexpr int defaultZoomIndex = 4;
+// Caption fonts larger than this stop being a caption; edited values are held to it.
+constexpr int largestFontPixels = 1000;
+// X11 window coordinates are 16-bit; a stored place beyond them is held to their range.
+constexpr int coordinateLimit = 32767;
+
+// Where the platform places windows itself (Wayland), a stored place is kept but not used.
+bool canPlaceWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Looks a value up as text. Only plain text is a value; a list (an unquoted text with
+// commas, edited by hand) counts as its text where asked, anything else as missing.
+SettingLookup lookupIn(const QSettings &settings, bool listsAsText)
+{
+    return [&settings, listsAsText](const std::string &name) -> std::optional<std::string> {
+        const QVariant value = settings.value(QString::fromStdString(name));
+        if (value.typeId() == QMetaType::QString)
+            return value.toString().toStdString();
+        if (listsAsText && value.typeId() == QMetaType::QStringList)
+            return value.toStringList().join(QLatin1Char(',')).toStdString();
+        return std::nullopt;
+    };
+}
+
+QColor qColorOf(TColor color)
+{
+    const TColor rgb = resolvedColor(color);
+    return QColor(redOf(rgb), greenOf(rgb), blueOf(rgb));
+}
+
+TColor tColorOf(const QColor &color)
+{
+    return packColor(color.red(), color.green(), color.blue());
+}
+
+void setChecked(QAction *action, bool checked)
+{
+    const QSignalBlocker blocker(action);
+    action->setChecked(checked);
+}
+
+void setIndex(QComboBox *list, int index, int outsideTheList)
+{
+    const QSignalBlocker blocker(list);
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : outsideTheList);
+}
+
+} // namespace
+
+FormStorage::FormStorage(QWidget *window, const StoredControls &controls)
+    : QObject(window)
+    , m_window(window)
+    , m_controls(controls)
+{ }
+
+void FormStorage::restore()
+{
+    if (m_restored)
+        return;
+    m_restored = true;
+    m_saveDue = true;
+    const QSettings settings(organisation, application);
+    if (!restoreAllowed(lookupIn(settings, true)))
+        return;
+    const QScreen *screen = m_window->screen();
+    const QRect frame = m_window->frameGeometry();
+    CurrentScreen current;
+    current.pixelsPerInch = pixelsPerInch();
+    current.width = screen->geometry().width();
+    current.height = screen->geometry().height();
+    current.windowRect = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    applyPlacement(decodePlacement(lookupIn(settings, true), current));
+
+    StoredProperties properties = storedProperties();
+    decodeProperties(lookupIn(settings, false), pixelsPerInch(), properties);
+    applyProperties(properties);
+}
+
+bool FormStorage::save(bool atDestruction)
+{
+    QSettings settings(organisation, application);
+    const QFileInfo file(settings.fileName());
+    const QString folder = file.absolutePath();
+    if (!QDir().mkpath(folder) || (!file.exists() && !QFileInfo(folder).isWritable())) {
+        showErrorBox(QStringLiteral("Failed to create key %1").arg(QStringLiteral("Vantrel\\Pigmora")));
+        return false;
+    }
+    const std::vector<SettingValue> values = encodeSettings(storedPlacement(atDestruction), storedProperties());
+    for (const auto &[name, text] : values)
+        settings.setValue(QString::fromStdString(name), QString::fromStdString(text));
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        // The values go to the file together, so the first of them is the one that failed.
+        showErrorBox(QStringLiteral("Failed to set data for '%1'").arg(QString::fromStdString(values.front().first)));
+        return false;
+    }
+    m_saveDue = false;
+    return true;
+}
+
+StoredProperties FormStorage::storedProperties() const
+{
+    StoredProperties properties;
+    properties.color = m_controls.pnlColor->color();
+
+    const QFont font = m_controls.pnlColor->font();
+    StoredFont &stored = properties.font;
+    stored.charset = m_fontCharset;
+    // A system colour keeps its own value while the caption shows its present RGB.
+    const TColor shownColor = tColorOf(m_controls.pnlColor->palette().color(QPalette::WindowText));
+    stored.color = resolvedColor(m_fontColor) == shownColor ? m_fontColor : shownColor;
+    stored.height = font.pixelSize() > 0 ? -font.pixelSize() : -qRound(font.pointSizeF() * pixelsPerInch() / 72.0);
+    stored.name = font.family().toStdString();
+    if (font.fixedPitch())
+        stored.pitch = FontPitch::Fixed;
+    else
+        stored.pitch = m_fontPitch == FontPitch::Fixed ? FontPitch::Default : m_fontPitch;
+    stored.style = (font.bold() ? fsBold : 0u) | (font.italic() ? fsItalic : 0u) | (font.underline() ? fsUnderline : 0u)
+        | (font.strikeOut() ? fsStrikeOut : 0u);
+
+    properties.cross = m_controls.Cross1->isChecked();
+    properties.rectangle = m_controls.Rectangle1->isChecked();
+    properties.none = m_controls.None1->isChecked();
+    properties.displayIndex = m_controls.cbxDisplay->currentIndex();
+    properties.zoomIndex = m_controls.cbxZoom->currentIndex();
+    for (std::size_t i = 0; i < properties.swatches.size(); ++i)
+        properties.swatches[i] = m_controls.mempans[i]->color();
+    return properties;
+}
+
+void FormStorage::applyProperties(const StoredProperties &properties)
+{
+    m_controls.pnlColor->setColor(properties.color);
+
+    applyFont(properties.font, storedProperties().font);
+
+    setChecked(m_controls.Cross1, properties.cross);
+    setChecked(m_controls.Rectangle1, properties.rectangle);
+    setChecked(m_controls.None1, properties.none);
+    setIndex(m_controls.cbxDisplay, properties.displayIndex, -1);
+    setIndex(m_controls.cbxZoom, properties.zoomIndex, defaultZoomIndex);
+    for (std::size_t i = 0; i < properties.swatches.size(); ++i)
+        m_controls.mempans[i]->setColor(properties.swatches[i]);
+}
+
+// Only what the store changes is set: a font set again, even to its own attributes, is
+// matched anew and may come out as another face.
+void FormStorage::applyFont(const StoredFont &stored, const StoredFont &current)
+{
+    m_fontCharset = stored.charset;
+    m_fontPitch = stored.pitch;
+    if (stored.color != current.color) {
+        QPalette captionPalette = m_controls.pnlColor->palette();
+        captionPalette.setColor(QPalette::WindowText, qColorOf(stored.color));
+        m_controls.pnlColor->setPalette(captionPalette);
+    }
+    m_fontColor = stored.color;
+
+    QFont font = m_controls.pnlColor->font();
+    if (stored.name != current.name)
+        font.setFamily(QString::fromStdString(stored.name));
+    // Zero is the platform's default height: the caption keeps the size it has.
+    if (stored.height != current.height && stored.height != 0)
+        font.setPixelSize(static_cast<int>(std::min<long long>(std::llabs(stored.height), largestFontPixels)));
+    if ((stored.pitch == FontPitch::Fixed) != (current.pitch == FontPitch::Fixed))
+        font.setFixedPitch(stored.pitch == FontPitch::Fixed);
+    if (stored.style != current.style) {
+        font.setBold((stored.style & fsBold) != 0);
+        font.setItalic((stored.style & fsItalic) != 0);
+        font.setUnderline((stored.style & fsUnderline) != 0);
+        font.setStrikeOut((stored.style & fsStrikeOut) != 0);
+    }
+    if (font != m_controls.pnlColor->font())
+        m_controls.pnlColor->setFont(font);
+}
+
+StoredPlacement FormStorage::storedPlacement(bool atDestruction) const
+{
+    StoredPlacement placement;
+    placement.showCmd = m_window->isMinimized() ? 2 : 1;
+    placement.pixelsPerInch = pixelsPerInch();
+    const QRect screen = m_window->screen()->geometry();
+    placement.screenWidth = screen.width();
+    placement.screenHeight = screen.height();
+    placement.hasPosition = canPlaceWindows();
+    const QRect frame = m_window->frameGeometry();
+    placement.normPos = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    placement.atDestruction = atDestruction;
+    return placement;
+}
+
+void FormStorage::applyPlacement(const RestoredPlacement &placement)
+{
+    if (placement.topLeft && canPlaceWindows()) {
+        const QSize size = m_window->frameGeometry().size();
+        const int left = std::clamp(placement.topLeft->first, -coordinateLimit, coordinateLimit - size.width());
+        const int top = std::clamp(placement.topLeft->second, -coordinateLimit, coordinateLimit - size.height());
+        m_window->move(left, top);
+    }
+    // The window has a fixed size, so a stored maximized state starts it normal.
+    if (placement.state == StartState::Minimized)
+        m_window->setWindowState(m_window->windowState() | Qt::WindowMinimized);
+}
+
+int FormStorage::pixelsPerInch() const
+{
+    return qRound(m_window->screen()->logicalDotsPerInch());
+}

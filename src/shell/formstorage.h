@@ -1,0 +1,59 @@
+#pragma once
+
+#include "shell/settingscodec.h"
+
+#include <QObject>
+
+#include <array>
+
+class ColorSwatch;
+class QAction;
+class QComboBox;
+class QWidget;
+
+// The controls whose state outlives a run, in the order they are stored.
+struct StoredControls
+{
+    ColorSwatch *pnlColor = nullptr; // its colour and its caption font
+    QAction *Cross1 = nullptr;
+    QAction *Rectangle1 = nullptr;
+    QAction *None1 = nullptr;
+    QComboBox *cbxDisplay = nullptr;
+    QComboBox *cbxZoom = nullptr;
+    std::array<ColorSwatch *, 6> mempans{};
+};
+
+// The main window's per-user settings store (organisation "Vantrel", application
+// "Pigmora"): the window's place and state and the stored controls. A save that fails shows
+// the standard error box; a restore never reports anything.
+class FormStorage : public QObject
+{
+    Q_OBJECT
+
+public:
+    FormStorage(QWidget *window, const StoredControls &controls);
+
+    // Places the window and sets the stored controls. Only the first call reads the store.
+    void restore();
+    // Writes everything; false (after the error box) when the store cannot be written.
+    bool save(bool atDestruction);
+    // True after a restore that no save has followed yet.
+    bool saveDue() const { return m_saveDue; }
+
+private:
+    pigmora::StoredProperties storedProperties() const;
+    void applyProperties(const pigmora::StoredProperties &properties);
+    void applyFont(const pigmora::StoredFont &stored, const pigmora::StoredFont &current);
+    pigmora::StoredPlacement storedPlacement(bool atDestruction) const;
+    void applyPlacement(const pigmora::RestoredPlacement &placement);
+    int pixelsPerInch() const;
+
+    QWidget *m_window;
+    StoredControls m_controls;
+    // What the caption font holds that a Qt font cannot: kept as restored and written back.
+    int m_fontCharset = pigmora::StoredFont().charset;
+    pigmora::FontPitch m_fontPitch = pigmora::FontPitch::Default;
+    pigmora::TColor m_fontColor = pigmora::StoredFont().color;
+    bool m_restored = false;
+    bool m_saveDue = false;
+};

@@ -1,0 +1,59 @@
+#include "shell/windowmover.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+WindowMover::WindowMover(QWidget *window, const QList<QWidget *> &surfaces)
+    : QObject(window)
+    , m_window(window)
+    , m_surfaces(surfaces.begin(), surfaces.end())
+{
+    m_window->installEventFilter(this);
+}
+
+void WindowMover::startMove(QPoint globalPosition)
+{
+    QWindow *handle = m_window->windowHandle();
+    if (handle && handle->startSystemMove())
+        return;
+    m_grabOffset = globalPosition - m_window->pos();
+    if (!m_following) {
+        m_following = true;
+        qApp->installEventFilter(this);
+    }
+}
+
+bool WindowMover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_following && followPointer(event))
+        return true;
+    // Presses that a control did not take travel up to the window; the deepest widget under
+    // the pointer tells on which surface it began.
+    if (watched == m_window && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        QWidget *pressed = m_window->childAt(press->position().toPoint());
+        if (pressed == nullptr || m_surfaces.contains(pressed)) {
+            Q_EMIT surfacePressed(press->button(), press->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Where the window manager cannot move the window, it follows the pointer here.
+bool WindowMover::followPointer(QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        const auto *move = static_cast<QMouseEvent *>(event);
+        m_window->move(move->globalPosition().toPoint() - m_grabOffset);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        m_following = false;
+        qApp->removeEventFilter(this);
+        return true;
+    }
+    return false;
+}
