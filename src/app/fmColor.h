@@ -140,7 +140,8 @@ private:
 
     // Palette swatches and the palette file.
     void connectSwatch(ColorSwatch *swatch);
-    void createPaletteDialogs();
+    QFileDialog *saveDialog();
+    QFileDialog *openDialog();
     void mempan1MouseDown(ColorSwatch *swatch, Qt::MouseButton button);
     void mempan2MouseMove(ColorSwatch *swatch);
     void SaveColor11Click();

@@ -232,7 +232,6 @@ void TfrmColorPick::createPalettePanel()
 
     connect(btnLoadPalette, &QPushButton::clicked, this, &TfrmColorPick::btnLoadPaletteClick);
     connect(btnSavePalette, &QPushButton::clicked, this, &TfrmColorPick::btnSavePaletteClick);
-    createPaletteDialogs();
 }
 
 void TfrmColorPick::createNamedColorPanel()

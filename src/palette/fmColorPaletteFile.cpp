@@ -112,10 +112,19 @@ void showingErrors(Command command)
 
 } // namespace
 
-void TfrmColorPick::createPaletteDialogs()
+// Built at their first use, so they cost nothing at start, and kept for the rest of the run.
+QFileDialog *TfrmColorPick::saveDialog()
 {
-    SaveDialog1 = paletteDialog(this, "SaveDialog1", QFileDialog::AcceptSave);
-    OpenDialog1 = paletteDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
+    if (!SaveDialog1)
+        SaveDialog1 = paletteDialog(this, "SaveDialog1", QFileDialog::AcceptSave);
+    return SaveDialog1;
+}
+
+QFileDialog *TfrmColorPick::openDialog()
+{
+    if (!OpenDialog1)
+        OpenDialog1 = paletteDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
+    return OpenDialog1;
 }
 
 void TfrmColorPick::btnSavePaletteClick()
@@ -130,7 +139,7 @@ void TfrmColorPick::btnLoadPaletteClick()
 
 void TfrmColorPick::savePalette()
 {
-    const std::optional<QString> path = askForFile(SaveDialog1);
+    const std::optional<QString> path = askForFile(saveDialog());
     if (!path)
         return;
     pigmora::Palette colors{};
@@ -152,7 +161,7 @@ void TfrmColorPick::savePalette()
 // The whole file is checked before any swatch changes, so a bad file leaves all six as they were.
 void TfrmColorPick::loadPalette()
 {
-    const std::optional<QString> path = askForFile(OpenDialog1);
+    const std::optional<QString> path = askForFile(openDialog());
     if (!path)
         return;
     const QByteArray contents = readFileWhole(*path);
