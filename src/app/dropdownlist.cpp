@@ -48,7 +48,15 @@ DropDownList::DropDownList(int visibleRows, int rowHeight, QWidget *parent) : QC
     style->setParent(this);
     setStyle(style);
     setMaxVisibleItems(visibleRows);
-    setItemDelegate(new FixedRowHeight(rowHeight, this));
+    setRowDelegate(new FixedRowHeight(rowHeight, this));
+}
+
+void DropDownList::setRowDelegate(QAbstractItemDelegate *delegate)
+{
+    if (!m_rowDelegateInstalled)
+        delete m_rowDelegate;
+    m_rowDelegate = delegate;
+    m_rowDelegateInstalled = false;
 }
 
 QRect DropDownList::arrowField() const
@@ -81,6 +89,10 @@ void DropDownList::paintEvent(QPaintEvent *)
 
 void DropDownList::showPopup()
 {
+    if (!m_rowDelegateInstalled) {
+        setItemDelegate(m_rowDelegate);
+        m_rowDelegateInstalled = true;
+    }
     int width = view()->sizeHintForColumn(modelColumn()) + 2 * view()->frameWidth();
     if (count() > maxVisibleItems())
         width += view()->verticalScrollBar()->sizeHint().width();

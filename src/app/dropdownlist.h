@@ -21,7 +21,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The delegate that draws the open list's rows. It is installed when the list first opens,
+    // because installing it builds the popup, a cost the window's start need not pay.
+    void setRowDelegate(QAbstractItemDelegate *delegate);
 
 private:
     QRect arrowField() const;
+
+    QAbstractItemDelegate *m_rowDelegate = nullptr;
+    bool m_rowDelegateInstalled = false;
 };

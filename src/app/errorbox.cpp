@@ -27,6 +27,9 @@ PigmoraApplication::PigmoraApplication(int &argc, char **argv) : QApplication(ar
     setOrganizationName(QStringLiteral("Vantrel"));
     installQtRussianTranslations(*this);
     addLayoutFonts(layoutFontsFolder());
+    // Menus, hints and message boxes share the window's face, as the desktop the layout is
+    // made for shows them; one face also spares loading a second at start.
+    setFont(layoutFont());
     // Wayland desktops match the window to its menu entry and icon by this name.
     setDesktopFileName(QStringLiteral("com.example.Pigmora"));
 }

@@ -2,6 +2,7 @@
 
 #include "app/appicon.h"
 #include "app/colorswatch.h"
+#include "app/startupresources.h"
 #include "colour/htmlcolors.h"
 
 #include <QAction>
@@ -25,12 +26,7 @@ TfrmColorPick::TfrmColorPick(QWidget *parent)
     setWindowTitle(QStringLiteral("Pigmora 3.2"));
     setWindowIcon(pigmoraIcon());
     setFixedSize(510, 282);
-    // Tahoma where the desktop has it, else the closest narrow faces.
-    QFont windowFont;
-    windowFont.setFamilies(
-        {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(layoutFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 

@@ -50,7 +50,7 @@ public:
 
 NamedColorList::NamedColorList(QWidget *parent) : DropDownList(visibleRows, rowHeight, parent)
 {
-    setItemDelegate(new NamedColorDelegate(this));
+    setRowDelegate(new NamedColorDelegate(this));
 }
 
 void NamedColorList::paintEvent(QPaintEvent *)

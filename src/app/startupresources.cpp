@@ -27,6 +27,15 @@ QString layoutFontsFolder()
     return QStringLiteral("/usr/share/wine/fonts");
 }
 
+QFont layoutFont()
+{
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setPixelSize(11);
+    return font;
+}
+
 void addLayoutFonts(const QString &folder)
 {
     const QDir fonts(folder);

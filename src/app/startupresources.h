@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 class QCoreApplication;
@@ -13,6 +14,9 @@ bool installQtRussianTranslations(QCoreApplication &application);
 // The free, metric-compatible faces the layout is made for (Tahoma, MS Sans Serif), which
 // fontconfig does not offer by default.
 QString layoutFontsFolder();
+
+// The face the layout is made for: Tahoma at 11 pixels, else the closest narrow faces.
+QFont layoutFont();
 
 // Adds those faces to the application where the folder has them; the window falls back to
 // the closest installed faces otherwise.

@@ -16,7 +16,9 @@ XDG_CONFIG_HOME="$scratch" xvfb-run --auto-servernum bash -c '
     "$1" & pid=$!
     trap "kill $pid" EXIT
     for _ in $(seq 200); do
-        if xprop -name "Pigmora 3.2" WM_CLASS _NET_WM_ICON >"$2" 2>/dev/null; then
+        # The title can appear before the other properties are set: wait for all of them.
+        if xprop -name "Pigmora 3.2" WM_CLASS _NET_WM_ICON >"$2" 2>/dev/null \
+            && grep -q "^WM_CLASS(STRING)" "$2" && grep -q "^_NET_WM_ICON(CARDINAL)" "$2"; then
             exit 0
         fi
         sleep 0.1
