@@ -4,6 +4,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 "$root/scripts/ensure-packages.sh" g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2
+# Live eyedropper on wlroots desktops.
+"$root/scripts/ensure-packages.sh" pkg-config libwayland-dev wayland-protocols libxkbcommon-dev qt6-wayland
 
 cd "$root"
 cmake --preset release
