@@ -1,0 +1,123 @@
+#include "screen/wlroverlay.h"
+
+#include <wayland/wlr-layer-shell-unstable-v1-client.h>
+
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+const zwlr_layer_surface_v1_listener WlrOverlay::layerSurfaceListener = {
+    [](void *data, zwlr_layer_surface_v1 *, uint32_t serial, uint32_t width, uint32_t height) {
+        auto *surface = static_cast<Surface *>(data);
+        surface->overlay->configure(*surface, serial, width, height);
+    },
+    [](void *data, zwlr_layer_surface_v1 *) {
+        auto *surface = static_cast<Surface *>(data);
+        QMetaObject::invokeMethod(surface->overlay, &WlrOverlay::cancelled, Qt::QueuedConnection);
+    },
+};
+
+WlrOverlay::WlrOverlay(WlrDisplay &display, QObject *parent) : QObject(parent), m_display(display)
+{
+    m_display.setInputHandler(this);
+}
+
+WlrOverlay::~WlrOverlay()
+{
+    hide();
+    m_display.setInputHandler(nullptr);
+}
+
+void WlrOverlay::show()
+{
+    if (isShown())
+        return;
+    for (const auto &output : m_display.outputs()) {
+        auto surface = std::make_unique<Surface>();
+        surface->output = output.get();
+        surface->overlay = this;
+        surface->surface = wl_compositor_create_surface(m_display.compositor());
+        surface->layerSurface = zwlr_layer_shell_v1_get_layer_surface(
+            m_display.layerShell(), surface->surface, output->output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "pigmora");
+        zwlr_layer_surface_v1_set_anchor(surface->layerSurface,
+                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM
+                                             | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+        zwlr_layer_surface_v1_set_exclusive_zone(surface->layerSurface, -1);
+        zwlr_layer_surface_v1_set_keyboard_interactivity(surface->layerSurface,
+                                                         ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+        zwlr_layer_surface_v1_add_listener(surface->layerSurface, &layerSurfaceListener, surface.get());
+        wl_surface_commit(surface->surface);
+        m_surfaces.push_back(std::move(surface));
+    }
+    wl_display_flush(m_display.display());
+}
+
+void WlrOverlay::hide()
+{
+    for (const auto &surface : m_surfaces)
+        destroySurface(*surface);
+    m_surfaces.clear();
+    m_pointerOutput = nullptr;
+    wl_display_flush(m_display.display());
+}
+
+std::optional<QPointF> WlrOverlay::pointerPosition() const
+{
+    if (!m_pointerOutput)
+        return std::nullopt;
+    return QPointF(m_pointerOutput->logical.topLeft()) + m_pointerLocal;
+}
+
+void WlrOverlay::configure(Surface &surface, uint32_t serial, uint32_t width, uint32_t height)
+{
+    zwlr_layer_surface_v1_ack_configure(surface.layerSurface, serial);
+    const int stride = int(width) * 4;
+    // Fresh shared memory is zero, which is fully transparent in ARGB.
+    if (surface.buffer.ensure(m_display.shm(), WL_SHM_FORMAT_ARGB8888, int(width), int(height), stride)) {
+        wl_surface_attach(surface.surface, surface.buffer.buffer(), 0, 0);
+        wl_surface_damage(surface.surface, 0, 0, int(width), int(height));
+    }
+    wl_surface_commit(surface.surface);
+    wl_display_flush(m_display.display());
+}
+
+void WlrOverlay::destroySurface(Surface &surface)
+{
+    zwlr_layer_surface_v1_destroy(surface.layerSurface);
+    wl_surface_destroy(surface.surface);
+    surface.buffer.release();
+}
+
+void WlrOverlay::pointerEntered(wl_surface *surface, uint32_t serial, double x, double y)
+{
+    m_pointerOutput = nullptr;
+    for (const auto &own : m_surfaces) {
+        if (own->surface == surface)
+            m_pointerOutput = own->output;
+    }
+    if (!m_pointerOutput)
+        return;
+    wl_pointer_set_cursor(m_display.pointer(), serial, nullptr, 0, 0);
+    m_pointerLocal = QPointF(x, y);
+}
+
+void WlrOverlay::pointerLeft(wl_surface *)
+{
+    m_pointerOutput = nullptr;
+}
+
+void WlrOverlay::pointerMoved(double x, double y)
+{
+    m_pointerLocal = QPointF(x, y);
+}
+
+void WlrOverlay::buttonPressed(uint32_t)
+{
+    if (m_pointerOutput)
+        QMetaObject::invokeMethod(this, &WlrOverlay::clicked, Qt::QueuedConnection);
+}
+
+void WlrOverlay::keyPressed(uint32_t keysym)
+{
+    if (keysym == XKB_KEY_Escape && isShown())
+        QMetaObject::invokeMethod(this, &WlrOverlay::cancelled, Qt::QueuedConnection);
+}
