@@ -52,6 +52,7 @@ void TfrmColorPick::setCurrentColor(pigmora::TColor color)
 
 void TfrmColorPick::FormCreate()
 {
+    createEyedropper();
     paintInitialRamps();
     for (const pigmora::RColor &row : pigmora::HTMLColors)
         cbxColors->addItem(QString::fromLatin1(row.Name));
@@ -70,6 +71,7 @@ void TfrmColorPick::showEvent(QShowEvent *event)
 void TfrmColorPick::FormShow()
 {
     fullRefresh();
+    CrosshairMode = checkedCrosshairMode();
 }
 
 void TfrmColorPick::btnCloseClick()

@@ -4,12 +4,14 @@
 #include "colour/tcolor.h"
 #include "palette/colorstack.h"
 
+#include <QCursor>
 #include <QWidget>
 
 #include <array>
 
 class ColorSwatch;
 class CurrencyEdit;
+class GrabButton;
 class ImageView;
 class QAction;
 class QColorDialog;
@@ -20,7 +22,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollBar;
-class QToolButton;
+class ScreenSampler;
 
 // The input group that started a change of the current colour.
 enum ChangeSource : int {
@@ -116,15 +118,30 @@ private:
     void imgColorWheelMouseMove(QPoint position);
     void imgColorWheelMouseUp();
 
-    // Commands whose behaviour arrives with the eyedropper, palette, window behaviour and
-    // About box work; until then they are connected and do nothing.
-    void AlwaysonTop1Click();
-    void ShowHideTitlebar1Click();
+    // Eyedropper and magnifier.
+    void createEyedropper();
+    void btnGrabMouseDown();
+    void btnGrabMouseUp();
+    void pickOnce();
+    void abfColorPicker1Timer();
+    int CursorX() const;
+    int CursorY() const;
+    void CaptureScreenRect(int x, int y, int width, int height, ImageView *bitmap);
     void Zoom1X1Click(int tag);
     void Cross1Click(int tag);
+    int checkedCrosshairMode() const;
     void SetCoordinates1Click();
     void ResetCoordinates2Click();
     void ClearZoomWindow1Click();
+    void pickFromMagnifier(QPoint position);
+    void imgMagnifierMouseDown(Qt::MouseButton button, QPoint position);
+    void imgMagnifierMouseMove(QPoint position);
+    void imgMagnifierMouseUp();
+
+    // Commands whose behaviour arrives with the palette, window behaviour and About box
+    // work; until then they are connected and do nothing.
+    void AlwaysonTop1Click();
+    void ShowHideTitlebar1Click();
     void UseTextClick();
     void ChangeFont1Click();
     void VisitVantrelSoftwareWebsite1Click();
@@ -190,7 +207,7 @@ private:
 
     QComboBox *cbxColors = nullptr;
 
-    QToolButton *btnGrab = nullptr;
+    GrabButton *btnGrab = nullptr;
     QComboBox *cbxZoom = nullptr;
     QLabel *lblXPos = nullptr;
     QLabel *lblYPos = nullptr;
@@ -211,5 +228,12 @@ private:
     pigmora::ColorStack RedoColors;
     int CircleValue = 0;
     bool Dragging = false;
+
+    ScreenSampler *abfColorPicker1 = nullptr;
+    QCursor m_eyedropCursor;
+    int CrosshairMode = 0;
+    int OriginX = 0;
+    int OriginY = 0;
+    bool m_picking = false;
     bool m_shown = false;
 };

@@ -4,6 +4,7 @@
 #include "app/currencyedit.h"
 #include "app/namedcolorlist.h"
 #include "colour/codeformats.h"
+#include "views/grabbutton.h"
 #include "views/imageview.h"
 
 #include <QColorDialog>
@@ -237,7 +238,7 @@ void TfrmColorPick::createNamedColorPanel()
 
 void TfrmColorPick::createMagnifierPanel()
 {
-    btnGrab = place(new QToolButton(pnlMagnifier), "btnGrab", 5, 4, 28, 28);
+    btnGrab = place(new GrabButton(pnlMagnifier), "btnGrab", 5, 4, 28, 28);
     btnGrab->setIcon(QIcon(QStringLiteral(":/pigmora/eyedropper.xpm")));
     btnGrab->setIconSize(QSize(16, 16));
     btnGrab->setAutoRaise(true);

@@ -1,0 +1,88 @@
+#include "screen/portalpick.h"
+
+#include "screen/portalrequest.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
+constexpr int versionQueryTimeoutMs = 3000;
+
+// The identifier the portal uses to place its picker above our window.
+QString parentWindowId(QWindow *window)
+{
+    if (window && QGuiApplication::platformName() == QLatin1String("xcb"))
+        return QStringLiteral("x11:") + QString::number(window->winId(), 16);
+    return {};
+}
+
+// Request objects live under the caller's unique name with ':' dropped and '.' as '_'.
+QString requestPath(const QDBusConnection &bus, const QString &token)
+{
+    QString sender = bus.baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return portalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+}
+
+} // namespace
+
+PortalScreenAccess::PortalScreenAccess()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        m_missing = QStringLiteral("нет сеансовой шины D-Bus");
+        return;
+    }
+    QDBusMessage query = QDBusMessage::createMethodCall(
+        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    query << screenshotInterface << QStringLiteral("version");
+    const QDBusMessage answer = bus.call(query, QDBus::Block, versionQueryTimeoutMs);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+        m_missing = QStringLiteral("портал рабочего стола не найден");
+        return;
+    }
+    const uint version = answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
+    if (version < 2) {
+        m_missing = QStringLiteral("портал рабочего стола не умеет выбирать цвет");
+        return;
+    }
+    m_available = true;
+}
+
+QString PortalScreenAccess::limitation() const
+{
+    if (m_available)
+        return QStringLiteral("Захват цвета (пипетка): выбор одной точки средствами рабочего стола; "
+                              "увеличение здесь недоступно");
+    return QStringLiteral("Захват цвета недоступен: рабочий стол не даёт читать экран, а %1").arg(m_missing);
+}
+
+void PortalScreenAccess::pickColor(QWindow *parent, PickHandler done)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString token = QStringLiteral("pigmora%1").arg(++m_requests);
+    // Listen before calling, so that a quick answer is not lost.
+    auto *request = new PortalRequest(bus, requestPath(bus, token), std::move(done));
+
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(portalService, portalPath, screenshotInterface, QStringLiteral("PickColor"));
+    call << parentWindowId(parent) << QVariantMap{{QStringLiteral("handle_token"), token}};
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), request);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [request](QDBusPendingCallWatcher *w) {
+        const QDBusPendingReply<QDBusObjectPath> reply = *w;
+        w->deleteLater();
+        if (reply.isError())
+            request->finish(std::nullopt);
+        else
+            request->follow(reply.value().path());
+    });
+}

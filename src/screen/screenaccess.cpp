@@ -1,0 +1,42 @@
+#include "screen/screenaccess.h"
+
+#include "screen/portalpick.h"
+#include "screen/qtscreen.h"
+#include "screen/x11screen.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+// No application may read the screen of a Wayland session, not even through XWayland,
+// which shows only the X clients.
+bool onWayland()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform.startsWith(QLatin1String("wayland"))
+        || (platform == QLatin1String("xcb") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
+}
+
+std::unique_ptr<ScreenAccess> liveAccess()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (auto x11 = X11ScreenAccess::create())
+            return x11;
+    return std::make_unique<QtScreenAccess>();
+}
+
+} // namespace
+
+std::unique_ptr<ScreenAccess> createScreenAccess()
+{
+    const QByteArray forced = qgetenv("PIGMORA_SCREEN_BACKEND");
+    if (forced == "portal")
+        return std::make_unique<PortalScreenAccess>();
+    if (forced == "qt")
+        return std::make_unique<QtScreenAccess>();
+    if (forced == "x11")
+        return liveAccess();
+    if (onWayland())
+        return std::make_unique<PortalScreenAccess>();
+    return liveAccess();
+}

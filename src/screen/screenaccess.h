@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWindow;
+
+// What the eyedropper reads from the displays. One implementation per desktop platform;
+// createScreenAccess() chooses one when the program starts.
+//
+// Device pixels: the pixels of the whole desktop as the display hardware has them, origin
+// at the top-left of the desktop, never scaled by a Qt scale factor. pointerPixel() and
+// capture() both work in them, so the pointer's pixel is always inside its own capture.
+class ScreenAccess
+{
+public:
+    enum class Kind {
+        Live, // pointerPixel(), pointerPosition() and capture() work at every tick
+        PickOnce, // only pickColor() works: the desktop runs its own one-colour picker
+        Unavailable // nothing works; limitation() says why
+    };
+
+    using PickHandler = std::function<void(std::optional<QColor>)>;
+
+    virtual ~ScreenAccess() = default;
+
+    virtual Kind kind() const = 0;
+    // For the grab button's tooltip when kind() is not Live, a sentence saying what the
+    // user cannot do and why; empty when kind() is Live.
+    virtual QString limitation() const = 0;
+
+    // The pointer's device pixel, read afresh; exact at any scale factor (no rounding
+    // through logical coordinates).
+    virtual QPoint pointerPixel() { return {}; }
+    // The pointer in Qt's global logical coordinates, read afresh (the coordinate readout).
+    virtual QPoint pointerPosition() { return {}; }
+    // The device pixels of `rect` as an opaque Format_RGB32 image of exactly rect.size(),
+    // image pixel (0, 0) being rect.topLeft(). The rectangle is never moved or clipped:
+    // every pixel that lies outside all displays (beyond the desktop's edge, or in a gap
+    // between monitors of different sizes) is black.
+    virtual QImage capture(const QRect &rect)
+    {
+        QImage black(rect.size(), QImage::Format_RGB32);
+        black.fill(Qt::black);
+        return black;
+    }
+
+    // PickOnce: asks the desktop for one colour and later calls `done` exactly once, with
+    // the colour, or with nothing when the user cancelled or the request failed. `parent`
+    // is the window the picker belongs to (may be null).
+    virtual void pickColor(QWindow *parent, PickHandler done)
+    {
+        (void)parent;
+        done(std::nullopt);
+    }
+};
+
+// The backend for the platform the program runs on. The environment variable
+// PIGMORA_SCREEN_BACKEND ("x11", "qt" or "portal") forces one, for tests and for
+// desktops that are detected wrongly.
+std::unique_ptr<ScreenAccess> createScreenAccess();

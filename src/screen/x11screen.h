@@ -1,0 +1,38 @@
+#pragma once
+
+#include "screen/screenaccess.h"
+
+#include <QObject>
+
+#include <vector>
+
+struct xcb_connection_t;
+
+// The X11 desktop read through xcb: the pointer from the root window and one GetImage of
+// the root per capture, both in device pixels, exact at any Qt scale factor. Pixels outside
+// every RandR monitor come out black.
+class X11ScreenAccess : public ScreenAccess
+{
+public:
+    // Null unless the program runs on Qt's xcb platform with a 24-bit TrueColor root whose
+    // pixels this class can copy directly.
+    static std::unique_ptr<ScreenAccess> create();
+
+    Kind kind() const override { return Kind::Live; }
+    QString limitation() const override { return {}; }
+    QPoint pointerPixel() override;
+    QPoint pointerPosition() override;
+    QImage capture(const QRect &rect) override;
+
+private:
+    X11ScreenAccess(xcb_connection_t *connection, unsigned root, int scanlinePad);
+    void watchScreens();
+    void refreshMonitors();
+
+    xcb_connection_t *m_connection;
+    unsigned m_root;
+    int m_scanlinePad;
+    QRect m_rootRect;
+    std::vector<QRect> m_monitors;
+    QObject m_screenWatch;
+};

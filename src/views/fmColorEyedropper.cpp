@@ -1,0 +1,214 @@
+#include "app/fmColor.h"
+
+#include "colour/tcolor.h"
+#include "views/grabbutton.h"
+#include "views/imageview.h"
+#include "views/magnifier.h"
+#include "views/magnifierimage.h"
+#include "views/screensampler.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+pigmora::TColor colorOf(QRgb pixel)
+{
+    return pigmora::packColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+QAction *menuItem(const QMenu *menu, const char *name)
+{
+    return menu->findChild<QAction *>(QLatin1String(name));
+}
+
+} // namespace
+
+void TfrmColorPick::createEyedropper()
+{
+    OriginX = 0;
+    OriginY = 0;
+    m_eyedropCursor = QCursor(QPixmap(QStringLiteral(":/pigmora/eyedrop.png")), 0, 31);
+
+    abfColorPicker1 = new ScreenSampler(this);
+    connect(abfColorPicker1, &ScreenSampler::tick, this, &TfrmColorPick::abfColorPicker1Timer);
+    connect(btnGrab, &GrabButton::mouseDown, this, &TfrmColorPick::btnGrabMouseDown);
+    connect(btnGrab, &GrabButton::mouseUp, this, &TfrmColorPick::btnGrabMouseUp);
+    const ScreenAccess &screen = abfColorPicker1->screen();
+    if (screen.kind() != ScreenAccess::Kind::Live)
+        btnGrab->setToolTip(screen.limitation());
+    btnGrab->setEnabled(screen.kind() != ScreenAccess::Kind::Unavailable);
+
+    connect(imgMagnifier, &ImageView::mousePressed, this, &TfrmColorPick::imgMagnifierMouseDown);
+    connect(imgMagnifier, &ImageView::mouseMoved, this,
+            [this](Qt::MouseButtons, QPoint position) { imgMagnifierMouseMove(position); });
+    connect(imgMagnifier, &ImageView::mouseReleased, this, &TfrmColorPick::imgMagnifierMouseUp);
+}
+
+void TfrmColorPick::btnGrabMouseDown()
+{
+    if (!abfColorPicker1->isLive()) {
+        pickOnce();
+        return;
+    }
+    setnewcolor();
+    QGuiApplication::setOverrideCursor(m_eyedropCursor);
+    disablechanges();
+    abfColorPicker1->start();
+}
+
+void TfrmColorPick::btnGrabMouseUp()
+{
+    if (!abfColorPicker1->isLive())
+        return;
+    QGuiApplication::restoreOverrideCursor();
+    enablechanges();
+    abfColorPicker1->stop();
+}
+
+// Where the desktop only lends its own picker, one press asks it for one colour, which
+// becomes current with one undo point. A second press while it is open does nothing.
+void TfrmColorPick::pickOnce()
+{
+    if (m_picking)
+        return;
+    m_picking = true;
+    QPointer<TfrmColorPick> window(this);
+    abfColorPicker1->screen().pickColor(windowHandle(), [window](std::optional<QColor> picked) {
+        if (!window)
+            return;
+        window->m_picking = false;
+        if (picked)
+            window->replaceColor(pigmora::packColor(picked->red(), picked->green(), picked->blue()));
+    });
+}
+
+void TfrmColorPick::abfColorPicker1Timer()
+{
+    const int zoomIndex = cbxZoom->currentIndex();
+    const pigmora::CaptureGeometry capture = pigmora::captureGeometry(
+        Image1->width(), Image1->height(), imgMagnifier->width(), imgMagnifier->height(), zoomIndex);
+    // The colour under the pointer is read from the capture itself, so the swatch and the
+    // magnifier always show the same pixel.
+    const QPoint pointer = abfColorPicker1->screen().pointerPixel();
+    CaptureScreenRect(pointer.x() - capture.pointerX, pointer.y() - capture.pointerY, capture.width, capture.height,
+                      Image1);
+    const QImage &captured = Image1->picture();
+    if (!captured.valid(capture.pointerX, capture.pointerY))
+        return;
+
+    setCurrentColor(colorOf(captured.pixel(capture.pointerX, capture.pointerY)));
+    fullRefresh();
+
+    lblXPos->setText(QString::number(CursorX() - OriginX));
+    lblYPos->setText(QString::number(CursorY() - OriginY));
+
+    imgMagnifier->setPicture(magnifiedImage(captured, imgMagnifier->size(), capture,
+                                            static_cast<pigmora::Crosshair>(CrosshairMode), zoomIndex));
+    imgMagnifier->repaint();
+}
+
+int TfrmColorPick::CursorX() const
+{
+    return abfColorPicker1->screen().pointerPosition().x();
+}
+
+int TfrmColorPick::CursorY() const
+{
+    return abfColorPicker1->screen().pointerPosition().y();
+}
+
+void TfrmColorPick::CaptureScreenRect(int x, int y, int width, int height, ImageView *bitmap)
+{
+    if (width == 0 || height == 0)
+        return;
+    bitmap->setPicture(abfColorPicker1->screen().capture(QRect(x, y, width, height)));
+}
+
+void TfrmColorPick::Zoom1X1Click(int tag)
+{
+    cbxZoom->setCurrentIndex(tag - 1);
+}
+
+void TfrmColorPick::Cross1Click(int tag)
+{
+    constexpr const char *itemOfMode[] = {"None1", "Cross1", "Rectangle1"};
+    for (const char *name : itemOfMode)
+        menuItem(PopupMenu3, name)->setChecked(false);
+    menuItem(PopupMenu3, itemOfMode[tag])->setChecked(true);
+    CrosshairMode = tag;
+}
+
+// Cross wins when more than one item is checked.
+int TfrmColorPick::checkedCrosshairMode() const
+{
+    if (menuItem(PopupMenu3, "Cross1")->isChecked())
+        return 1;
+    if (menuItem(PopupMenu3, "Rectangle1")->isChecked())
+        return 2;
+    return 0;
+}
+
+void TfrmColorPick::SetCoordinates1Click()
+{
+    OriginX = CursorX();
+    OriginY = CursorY();
+}
+
+void TfrmColorPick::ResetCoordinates2Click()
+{
+    OriginX = 0;
+    OriginY = 0;
+}
+
+void TfrmColorPick::ClearZoomWindow1Click()
+{
+    QImage cleared = imgMagnifier->picture();
+    if (!cleared.isNull()) {
+        cleared.fill(palette().color(QPalette::Button));
+        imgMagnifier->setPicture(cleared);
+    }
+    lblXPos->clear();
+    lblYPos->clear();
+    imgMagnifier->repaint();
+}
+
+// A drag that leaves the magnifier keeps picking at the nearest edge pixel.
+void TfrmColorPick::pickFromMagnifier(QPoint position)
+{
+    const QImage &magnified = imgMagnifier->picture();
+    if (magnified.isNull())
+        return;
+    const int x = std::clamp(position.x(), 0, magnified.width() - 1);
+    const int y = std::clamp(position.y(), 0, magnified.height() - 1);
+    setCurrentColor(colorOf(magnified.pixel(x, y)));
+    UpdateColor(FromMagnifier);
+}
+
+void TfrmColorPick::imgMagnifierMouseDown(Qt::MouseButton button, QPoint position)
+{
+    if (button != Qt::LeftButton)
+        return;
+    Dragging = true;
+    setnewcolor();
+    pickFromMagnifier(position);
+}
+
+void TfrmColorPick::imgMagnifierMouseMove(QPoint position)
+{
+    if (Dragging)
+        pickFromMagnifier(position);
+}
+
+void TfrmColorPick::imgMagnifierMouseUp()
+{
+    setnewcolor();
+    Dragging = false;
+}

@@ -1,0 +1,30 @@
+#include "views/screensampler.h"
+
+#include <QTimer>
+
+namespace {
+constexpr int samplingIntervalMs = 40;
+}
+
+ScreenSampler::ScreenSampler(QObject *parent)
+    : QObject(parent)
+    , m_screen(createScreenAccess())
+    , m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("ScreenSampler"));
+    m_timer->setObjectName(QStringLiteral("abfColorPicker1"));
+    m_timer->setInterval(samplingIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &ScreenSampler::tick);
+}
+
+ScreenSampler::~ScreenSampler() = default;
+
+void ScreenSampler::start()
+{
+    m_timer->start();
+}
+
+void ScreenSampler::stop()
+{
+    m_timer->stop();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "screen/screenaccess.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QTimer;
+
+// The eyedropper's sampling timer and the screen it reads. The timer ticks every 40 ms on
+// the user-interface thread while started; a tick that falls due during a long one is
+// delivered once afterwards.
+class ScreenSampler : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Takes the screen backend of the platform the program runs on.
+    explicit ScreenSampler(QObject *parent);
+    ~ScreenSampler() override;
+
+    ScreenAccess &screen() const { return *m_screen; }
+    bool isLive() const { return m_screen->kind() == ScreenAccess::Kind::Live; }
+
+    void start();
+    void stop();
+
+Q_SIGNALS:
+    void tick();
+
+private:
+    std::unique_ptr<ScreenAccess> m_screen;
+    QTimer *m_timer;
+};

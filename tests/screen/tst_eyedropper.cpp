@@ -1,0 +1,288 @@
+#include "app/errorbox.h"
+#include "app/fmColor.h"
+#include "colour/tcolor.h"
+#include "rootpattern.h"
+#include "views/imageview.h"
+#include "views/magnifier.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+// The eyedropper on a real X server (with-xvfb.sh): two monitors of different sizes, the
+// root painted so that each pixel names its own position. Run once per Qt scale factor.
+class TestEyedropper : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TfrmColorPick> window;
+
+    template <typename Control>
+    Control *find(const char *name) const
+    {
+        auto *control = window->findChild<Control *>(QLatin1String(name));
+        if (!control)
+            qFatal("no control named %s", name);
+        return control;
+    }
+    ImageView *magnifier() const { return find<ImageView>("imgMagnifier"); }
+    QString label(const char *name) const { return find<QLabel>(name)->text(); }
+    void trigger(const char *action) const { find<QAction>(action)->trigger(); }
+
+    void pressGrab(Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(find<QAbstractButton>("btnGrab"), button);
+    }
+    void releaseGrab(Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseRelease(find<QAbstractButton>("btnGrab"), button);
+    }
+    // One tick of the sampling timer, delivered at once rather than waited for.
+    void tick() { QMetaObject::invokeMethod(find<QTimer>("abfColorPicker1"), "timeout"); }
+
+    void sampleAt(QPoint device)
+    {
+        rootpattern::warpPointer(device.x(), device.y());
+        pressGrab();
+        tick();
+        releaseGrab();
+    }
+
+    static qreal scaleFactor() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+
+    static QRgb colorOf(pigmora::TColor color)
+    {
+        return qRgb(pigmora::redOf(color), pigmora::greenOf(color), pigmora::blueOf(color));
+    }
+
+    // "x,y" of a pattern pixel, or the colour itself when it is not one.
+    static QByteArray describe(QRgb pixel)
+    {
+        if (!(qBlue(pixel) & 0x80))
+            return QByteArray::number(pixel & 0xFFFFFF, 16);
+        const int x = qRed(pixel) | (qBlue(pixel) >> 4 & 7) << 8;
+        const int y = qGreen(pixel) | (qBlue(pixel) & 0xF) << 8;
+        return QByteArray::number(x) + ',' + QByteArray::number(y);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        rootpattern::paint();
+    }
+
+    void init()
+    {
+        window = std::make_unique<TfrmColorPick>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Out of the way of every pixel the tests sample.
+        window->move(-3000, -3000);
+        QCoreApplication::processEvents();
+    }
+
+    void cleanup() { window.reset(); }
+
+    void samplesTheExactDevicePixel_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<int>("zoomIndex");
+        QTest::newRow("A, even pixel, factor 1") << QPoint(100, 100) << 0;
+        QTest::newRow("A, odd pixel, default zoom") << QPoint(301, 201) << 4;
+        QTest::newRow("B, first pixel, strip above it black") << QPoint(800, 100) << 4;
+        QTest::newRow("B, odd pixel, factor 1") << QPoint(801, 101) << 0;
+        QTest::newRow("A, last row and column") << QPoint(799, 599) << 0;
+        QTest::newRow("B, last row and column") << QPoint(1439, 579) << 0;
+        QTest::newRow("B, last column, capture past the root") << QPoint(1439, 300) << 4;
+        QTest::newRow("gap below B is black") << QPoint(1000, 590) << 19;
+        QTest::newRow("desktop origin, capture past the corner") << QPoint(0, 0) << 19;
+    }
+
+    // The current colour and every magnifier pixel (no marker) come from the pixel under
+    // the pointer and its neighbours, black where no monitor shows.
+    void samplesTheExactDevicePixel()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(int, zoomIndex);
+        trigger("None1");
+        find<QComboBox>("cbxZoom")->setCurrentIndex(zoomIndex);
+        sampleAt(pointer);
+
+        QCOMPARE(describe(colorOf(window->currentColor())),
+                 describe(rootpattern::expectedAt(pointer.x(), pointer.y())));
+
+        const pigmora::CaptureGeometry g = pigmora::captureGeometry(166, 130, 166, 130, zoomIndex);
+        const QImage captured = find<ImageView>("Image1")->picture();
+        QCOMPARE(captured.size(), QSize(g.width, g.height));
+        const QImage magnified = magnifier()->picture();
+        QCOMPARE(magnified.size(), QSize(166, 130));
+        for (int y = 0; y < magnified.height(); ++y) {
+            for (int x = 0; x < magnified.width(); ++x) {
+                const int sx = x * g.width / 166;
+                const int sy = y * g.height / 130;
+                const QPoint device = pointer - QPoint(g.pointerX, g.pointerY) + QPoint(sx, sy);
+                const QByteArray expected = describe(rootpattern::expectedAt(device.x(), device.y()));
+                if (describe(magnified.pixel(x, y)) != expected)
+                    QFAIL(qPrintable(
+                        QStringLiteral("magnifier pixel %1,%2 shows %3, not %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(QString::fromLatin1(describe(magnified.pixel(x, y))), QString::fromLatin1(expected))));
+            }
+        }
+    }
+
+    // The readout counts in the desktop's logical coordinates from the origin set with the
+    // pointer; left of and above the origin it is negative.
+    void readoutIsRelativeToTheOrigin()
+    {
+        rootpattern::warpPointer(400, 300);
+        trigger("SetCoordinates1");
+        sampleAt({400, 300});
+        QCOMPARE(label("lblXPos"), QStringLiteral("0"));
+        QCOMPARE(label("lblYPos"), QStringLiteral("0"));
+
+        sampleAt({301, 251});
+        const qreal f = scaleFactor();
+        QCOMPARE(label("lblXPos"), QString::number(qRound(301 / f) - qRound(400 / f)));
+        QCOMPARE(label("lblYPos"), QString::number(qRound(251 / f) - qRound(300 / f)));
+
+        trigger("ResetCoordinates2");
+        sampleAt({301, 251});
+        QCOMPARE(label("lblXPos"), QString::number(qRound(301 / f)));
+    }
+
+    // Picks from the magnifier read the pixel as shown, marker included; a click records
+    // the colour before the pick and the picked colour.
+    void picksFromTheMagnifier()
+    {
+        trigger("Cross1");
+        find<QComboBox>("cbxZoom")->setCurrentIndex(4);
+        const pigmora::TColor before = window->currentColor();
+        sampleAt({301, 201});
+        const pigmora::TColor sampled = window->currentColor();
+        QCOMPARE(describe(colorOf(sampled)), QByteArray("301,201"));
+        const QImage magnified = magnifier()->picture();
+        // The cross is centred at (82, 66): its centre shows the true colour, the pixel at
+        // its left end the inverted one.
+        QCOMPARE(describe(magnified.pixel(82, 66)), QByteArray("301,201"));
+        QCOMPARE(magnified.pixel(72, 66), rootpattern::encoded(299, 201) ^ 0xFFFFFFu);
+
+        QTest::mouseClick(magnifier(), Qt::LeftButton, {}, QPoint(72, 66));
+        const pigmora::TColor inverted = window->currentColor();
+        QCOMPARE(colorOf(inverted), rootpattern::encoded(299, 201) ^ 0xFFFFFFu);
+
+        trigger("UndoColorChange1");
+        QCOMPARE(window->currentColor(), inverted);
+        trigger("UndoColorChange1");
+        QCOMPARE(window->currentColor(), sampled);
+        trigger("UndoColorChange1");
+        QCOMPARE(window->currentColor(), before);
+
+        // A drag that leaves the image picks its nearest edge pixel.
+        QTest::mousePress(magnifier(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(magnifier(), QPoint(-20, 200));
+        QCOMPARE(colorOf(window->currentColor()), magnified.pixel(0, 129) | 0xFF000000u);
+        QTest::mouseRelease(magnifier(), Qt::LeftButton, {}, QPoint(-20, 200));
+
+        // Another button picks nothing.
+        const pigmora::TColor kept = window->currentColor();
+        QTest::mouseClick(magnifier(), Qt::RightButton, {}, QPoint(82, 66));
+        QCOMPARE(window->currentColor(), kept);
+    }
+
+    void rectangleMarkerOutlinesThePointerCell()
+    {
+        trigger("Rectangle1");
+        find<QComboBox>("cbxZoom")->setCurrentIndex(4);
+        sampleAt({500, 400});
+        const QImage magnified = magnifier()->picture();
+        for (const QPoint corner : {QPoint(80, 64), QPoint(86, 64), QPoint(80, 70), QPoint(86, 70)})
+            QVERIFY2(!(qBlue(magnified.pixel(corner)) & 0x80), qPrintable(QString::number(corner.x())));
+        for (int y = 65; y <= 69; ++y)
+            for (int x = 81; x <= 85; ++x)
+                QCOMPARE(describe(magnified.pixel(x, y)), QByteArray("500,400"));
+    }
+
+    // The stored window shows the cross; the marker commands check one item each, and the
+    // zoom commands choose the list entry.
+    void markerAndZoomCommands()
+    {
+        sampleAt({301, 201});
+        QCOMPARE(magnifier()->picture().pixel(72, 66), rootpattern::encoded(299, 201) ^ 0xFFFFFFu);
+
+        trigger("Rectangle1");
+        QVERIFY(find<QAction>("Rectangle1")->isChecked());
+        QVERIFY(!find<QAction>("Cross1")->isChecked());
+        trigger("Rectangle1"); // choosing the checked item keeps it checked
+        QVERIFY(find<QAction>("Rectangle1")->isChecked());
+        trigger("None1");
+        QVERIFY(find<QAction>("None1")->isChecked());
+        QVERIFY(!find<QAction>("Rectangle1")->isChecked());
+
+        trigger("Zoom20X1");
+        QCOMPARE(find<QComboBox>("cbxZoom")->currentIndex(), 19);
+        trigger("Zoom1X1");
+        QCOMPARE(find<QComboBox>("cbxZoom")->currentIndex(), 0);
+    }
+
+    void pickBeforeAnyCaptureChangesNothing()
+    {
+        const pigmora::TColor before = window->currentColor();
+        QTest::mouseClick(magnifier(), Qt::LeftButton, {}, QPoint(50, 50));
+        QCOMPARE(window->currentColor(), before);
+    }
+
+    // The eyedropper pointer shows while the button is held, with its tip as hot spot; a
+    // press and release without a tick only records the undo point.
+    void grabButtonSwitchesThePointer()
+    {
+        const pigmora::TColor before = window->currentColor();
+        pressGrab(Qt::RightButton);
+        const QCursor *shown = QGuiApplication::overrideCursor();
+        QVERIFY(shown);
+        QCOMPARE(shown->shape(), Qt::BitmapCursor);
+        QCOMPARE(shown->hotSpot(), QPoint(0, 31));
+        releaseGrab(Qt::RightButton);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(window->currentColor(), before);
+        QVERIFY(magnifier()->picture().isNull());
+    }
+
+    void clearingPaintsTheMagnifierInTheBackgroundColour()
+    {
+        trigger("ClearZoomWindow1");
+        QVERIFY(magnifier()->picture().isNull());
+
+        sampleAt({200, 200});
+        const QImage captured = find<ImageView>("Image1")->picture();
+        trigger("ClearZoomWindow1");
+        const QImage cleared = magnifier()->picture();
+        QCOMPARE(cleared.size(), QSize(166, 130));
+        const QRgb background = window->palette().color(QPalette::Button).rgb();
+        for (int y = 0; y < cleared.height(); ++y)
+            for (int x = 0; x < cleared.width(); ++x)
+                QCOMPARE(cleared.pixel(x, y), background);
+        QCOMPARE(label("lblXPos"), QString());
+        QCOMPARE(label("lblYPos"), QString());
+        QCOMPARE(find<ImageView>("Image1")->picture(), captured);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    PigmoraApplication application(argc, argv);
+    TestEyedropper test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_eyedropper.moc"
