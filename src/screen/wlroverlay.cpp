@@ -48,7 +48,10 @@ void WlrOverlay::show()
         wl_surface_commit(surface->surface);
         m_surfaces.push_back(std::move(surface));
     }
-    wl_display_flush(m_display.display());
+    // The first round trip brings the sizes, on which the surfaces get their buffers; the
+    // second makes sure the compositor shows them before the pointer moves on.
+    m_display.roundtrip();
+    m_display.roundtrip();
 }
 
 void WlrOverlay::hide()

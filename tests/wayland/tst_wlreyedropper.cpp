@@ -1,0 +1,182 @@
+#include "desktoppattern.h"
+#include "headlesssway.h"
+
+#include "app/errorbox.h"
+#include "app/fmColor.h"
+#include "colour/tcolor.h"
+#include "screen/wlrscreen.h"
+#include "views/imageview.h"
+#include "views/magnifier.h"
+#include "views/magnifierimage.h"
+#include "views/screensampler.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Two outputs side by side, the second shorter, so the desktop has a part outside them.
+const QList<QRect> Outputs{{0, 0, 1280, 720}, {1280, 0, 640, 480}};
+
+QRgb expectedPixel(QPoint position)
+{
+    for (const QRect &output : Outputs) {
+        if (output.contains(position))
+            return 0xff000000u | desktopPatternRgb(position.x(), position.y());
+    }
+    return qRgb(0, 0, 0);
+}
+
+QRgb rgbOf(pigmora::TColor color)
+{
+    return qRgb(pigmora::redOf(color), pigmora::greenOf(color), pigmora::blueOf(color));
+}
+
+} // namespace
+
+// The whole eyedropper, as a user drives it, on a headless sway with the program itself on
+// Qt's Wayland platform.
+class TestWlrEyedropper : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestWlrEyedropper(HeadlessSway &sway) : m_sway(sway) { }
+
+private:
+    template <typename Control>
+    Control *find(const char *name) const
+    {
+        auto *control = m_window->findChild<Control *>(QLatin1String(name));
+        if (!control)
+            qFatal("no control named %s", name);
+        return control;
+    }
+    QString label(const char *name) const { return find<QLabel>(name)->text(); }
+    ScreenSampler *sampler() const { return m_window->findChild<ScreenSampler *>(); }
+    void clickGrab() const { QTest::mouseClick(find<QAbstractButton>("btnGrab"), Qt::LeftButton); }
+    void tick() const { QMetaObject::invokeMethod(find<QTimer>("abfColorPicker1"), "timeout"); }
+
+    // Starts sampling and waits until the program follows the pointer to `position`.
+    bool sampleAt(QPoint position)
+    {
+        clickGrab();
+        if (!sampler()->isSampling() || !m_sway.movePointer(position))
+            return false;
+        return QTest::qWaitFor([&] {
+            return label("lblXPos") == QString::number(position.x())
+                && label("lblYPos") == QString::number(position.y());
+        });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_window = std::make_unique<TfrmColorPick>();
+        m_window->show();
+        QVERIFY(dynamic_cast<WlrScreenAccess *>(&sampler()->screen()));
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void samplesTheScreenUnderThePointer_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<int>("zoomIndex");
+        QTest::newRow("first output, default zoom") << QPoint(301, 201) << 4;
+        QTest::newRow("first output, factor 1") << QPoint(700, 500) << 0;
+        QTest::newRow("second output, capture past its lower edge") << QPoint(1700, 470) << 4;
+        QTest::newRow("across both outputs, factor 1") << QPoint(1281, 300) << 0;
+    }
+
+    // The colour and every magnifier pixel come from the desktop under and around the
+    // pointer, never from the pointer's image; the readout is in logical coordinates.
+    void samplesTheScreenUnderThePointer()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(int, zoomIndex);
+        find<QComboBox>("cbxZoom")->setCurrentIndex(zoomIndex);
+        QVERIFY(sampleAt(pointer));
+        tick();
+
+        QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel(pointer));
+        const pigmora::CaptureGeometry geometry = pigmora::captureGeometry(166, 130, 166, 130, zoomIndex);
+        QImage expectedCapture(geometry.width, geometry.height, QImage::Format_RGB32);
+        for (int y = 0; y < geometry.height; ++y) {
+            for (int x = 0; x < geometry.width; ++x)
+                expectedCapture.setPixel(x, y,
+                                         expectedPixel(pointer + QPoint(x - geometry.pointerX, y - geometry.pointerY)));
+        }
+        QCOMPARE(find<ImageView>("Image1")->picture(), expectedCapture);
+        QCOMPARE(find<ImageView>("imgMagnifier")->picture(),
+                 magnifiedImage(expectedCapture, QSize(166, 130), geometry, pigmora::Crosshair::Cross, zoomIndex));
+        QVERIFY(m_sway.click());
+        QTRY_VERIFY(!sampler()->isSampling());
+    }
+
+    // A click anywhere picks the pixel under it and ends sampling; undo goes back to the
+    // colour from before the grab.
+    void clickPicks()
+    {
+        const pigmora::TColor before = m_window->currentColor();
+        const QPoint pointer(1500, 100);
+        QVERIFY(sampleAt(pointer));
+        QVERIFY(m_sway.click());
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel(pointer));
+
+        // The cover is gone: moving on changes nothing.
+        QVERIFY(m_sway.movePointer({200, 200}));
+        tick();
+        QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel(pointer));
+
+        find<QAction>("UndoColorChange1")->trigger();
+        QCOMPARE(m_window->currentColor(), before);
+    }
+
+    void escapeRestoresTheColourFromBeforeTheGrab()
+    {
+        const pigmora::TColor before = m_window->currentColor();
+        QVERIFY(sampleAt({900, 300}));
+        tick();
+        QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel({900, 300}));
+        QVERIFY(m_sway.startKeyPress(QStringLiteral("Escape")));
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(m_window->currentColor(), before);
+    }
+
+    void grabButtonReleaseDoesNotStop()
+    {
+        QVERIFY(sampleAt({400, 400}));
+        QVERIFY(sampler()->isSampling());
+        QVERIFY(m_sway.click());
+        QTRY_VERIFY(!sampler()->isSampling());
+    }
+
+private:
+    HeadlessSway &m_sway;
+    std::unique_ptr<TfrmColorPick> m_window;
+};
+
+int main(int argc, char *argv[])
+{
+    HeadlessSway sway(Outputs);
+    if (!sway.error().isEmpty()) {
+        qCritical("%s", qPrintable(sway.error()));
+        return 1;
+    }
+    sway.exportEnvironment();
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    qunsetenv("PIGMORA_SCREEN_BACKEND");
+    PigmoraApplication application(argc, argv);
+    TestWlrEyedropper test(sway);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wlreyedropper.moc"
