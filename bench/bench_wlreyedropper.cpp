@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
@@ -22,6 +23,19 @@ const QList<QRect> Outputs{{0, 0, 1280, 720}};
 constexpr QPoint Pointer(700, 300);
 
 TfrmColorPick *window = nullptr;
+HeadlessSway *sway = nullptr;
+
+// The compositor copies the next frame it draws; asked back to back it paces the copies at
+// its refresh rate (16.7 ms here). At the sampling interval it is idle and answers at once,
+// so the iterations come 40 ms apart, as the ticks do, and only the tick itself is timed.
+void waitForNextTick(benchmark::State &state)
+{
+    state.PauseTiming();
+    QEventLoop loop;
+    QTimer::singleShot(40, &loop, &QEventLoop::quit);
+    loop.exec();
+    state.ResumeTiming();
+}
 
 // Capture of the region, colour, refresh, readout, stretch and marker. The window lies
 // under the test picture, so the final repaint costs what it costs on a real desktop
@@ -30,20 +44,60 @@ void BM_WaylandTick(benchmark::State &state)
 {
     window->findChild<QComboBox *>(QStringLiteral("cbxZoom"))->setCurrentIndex(static_cast<int>(state.range(0)));
     QTimer *timer = window->findChild<QTimer *>(QStringLiteral("abfColorPicker1"));
-    for (auto _ : state)
+    for (auto _ : state) {
         QMetaObject::invokeMethod(timer, "timeout");
+        waitForNextTick(state);
+    }
 }
-BENCHMARK(BM_WaylandTick)->Arg(0)->Arg(4)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaylandTick)
+    ->Arg(0)
+    ->Arg(4)
+    ->Iterations(25)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same while the user moves the pointer: between two ticks it goes 3 pixels right or
+// back, so the frame of one tick lies inside the area of the next and is cleared first.
+void BM_WaylandTickMoving(benchmark::State &state)
+{
+    window->findChild<QComboBox *>(QStringLiteral("cbxZoom"))->setCurrentIndex(static_cast<int>(state.range(0)));
+    QTimer *timer = window->findChild<QTimer *>(QStringLiteral("abfColorPicker1"));
+    bool right = false;
+    for (auto _ : state) {
+        QMetaObject::invokeMethod(timer, "timeout");
+        state.PauseTiming();
+        right = !right;
+        sway->movePointer(Pointer + QPoint(right ? 3 : 0, 0));
+        state.ResumeTiming();
+        waitForNextTick(state);
+    }
+}
+BENCHMARK(BM_WaylandTickMoving)
+    ->Arg(0)
+    ->Arg(4)
+    ->Iterations(25)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_WaylandCapture(benchmark::State &state)
 {
     ScreenAccess &screen = window->findChild<ScreenSampler *>()->screen();
     const int factor = static_cast<int>(state.range(0)) + 1;
     const QRect rect(Pointer.x() - 83 / factor, Pointer.y() - 65 / factor, 166 / factor, 130 / factor);
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(screen.capture(rect));
+        waitForNextTick(state);
+    }
 }
-BENCHMARK(BM_WaylandCapture)->Arg(0)->Arg(4)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaylandCapture)
+    ->Arg(0)
+    ->Arg(4)
+    ->Iterations(25)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 bool startSampling(HeadlessSway &sway)
 {
@@ -57,6 +111,8 @@ bool startSampling(HeadlessSway &sway)
     const QDeadlineTimer deadline(10000);
     while (x->text() != QString::number(Pointer.x()) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // From here on the benchmarks deliver the ticks.
+    window->findChild<QTimer *>(QStringLiteral("abfColorPicker1"))->stop();
     return x->text() == QString::number(Pointer.x());
 }
 
@@ -64,12 +120,13 @@ bool startSampling(HeadlessSway &sway)
 
 int main(int argc, char *argv[])
 {
-    HeadlessSway sway(Outputs);
-    if (!sway.error().isEmpty()) {
-        qCritical("%s", qPrintable(sway.error()));
+    HeadlessSway compositor(Outputs);
+    if (!compositor.error().isEmpty()) {
+        qCritical("%s", qPrintable(compositor.error()));
         return 1;
     }
-    sway.exportEnvironment();
+    compositor.exportEnvironment();
+    sway = &compositor;
     qputenv("QT_QPA_PLATFORM", "wayland");
     qunsetenv("PIGMORA_SCREEN_BACKEND");
     PigmoraApplication application(argc, argv);
@@ -77,7 +134,7 @@ int main(int argc, char *argv[])
     window = &frmColorPick;
     frmColorPick.show();
     if (!dynamic_cast<WlrScreenAccess *>(&frmColorPick.findChild<ScreenSampler *>()->screen())
-        || !startSampling(sway)) {
+        || !startSampling(compositor)) {
         qCritical("the eyedropper does not follow the pointer on the headless sway");
         return 1;
     }

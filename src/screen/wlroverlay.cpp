@@ -3,7 +3,18 @@
 #include <wayland/wlr-layer-shell-unstable-v1-client.h>
 
 #include <wayland-client.h>
+
+#include <algorithm>
 #include <xkbcommon/xkbcommon-keysyms.h>
+
+namespace {
+
+// Two rings, dark outside and light inside, so the frame shows on any background.
+constexpr uint32_t FrameOuter = 0xff000000;
+constexpr uint32_t FrameInner = 0xffffffff;
+constexpr int FrameWidth = 2;
+
+} // namespace
 
 const zwlr_layer_surface_v1_listener WlrOverlay::layerSurfaceListener = {
     [](void *data, zwlr_layer_surface_v1 *, uint32_t serial, uint32_t width, uint32_t height) {
@@ -61,6 +72,55 @@ void WlrOverlay::hide()
     m_surfaces.clear();
     m_pointerOutput = nullptr;
     wl_display_flush(m_display.display());
+}
+
+void WlrOverlay::drawFrame(const QRect &area)
+{
+    const QRect bounds = area.adjusted(-FrameWidth, -FrameWidth, FrameWidth, FrameWidth);
+    for (const auto &surface : m_surfaces) {
+        const QRect local = bounds.translated(-surface->output->logical.topLeft());
+        if (!surface->frame.isEmpty())
+            paintFrame(*surface, surface->frame, false);
+        surface->frame = QRect(QPoint(), QSize(surface->buffer.width(), surface->buffer.height())).intersects(local)
+            ? local
+            : QRect();
+        if (!surface->frame.isEmpty())
+            paintFrame(*surface, surface->frame, true);
+    }
+    wl_display_flush(m_display.display());
+}
+
+// A commit just before a capture can make the compositor hold the capture back to its next
+// frame, so the frame is cleared only where it would show in the capture.
+void WlrOverlay::clearFrameFrom(const QRect &area)
+{
+    for (const auto &surface : m_surfaces) {
+        const QRect overlap = surface->frame & area.translated(-surface->output->logical.topLeft());
+        const QRect inside = surface->frame.adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
+        if (!overlap.isEmpty() && !inside.contains(overlap)) {
+            paintFrame(*surface, surface->frame, false);
+            surface->frame = QRect();
+        }
+    }
+    wl_display_flush(m_display.display());
+}
+
+void WlrOverlay::paintFrame(Surface &surface, const QRect &bounds, bool visible)
+{
+    const QRect canvas(0, 0, surface.buffer.width(), surface.buffer.height());
+    const QRect painted = bounds & canvas;
+    if (painted.isEmpty() || !surface.buffer.data())
+        return;
+    for (int y = painted.top(); y <= painted.bottom(); ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(surface.buffer.data() + size_t(y) * size_t(surface.buffer.stride()));
+        for (int x = painted.left(); x <= painted.right(); ++x) {
+            const int ring = std::min({x - bounds.left(), bounds.right() - x, y - bounds.top(), bounds.bottom() - y});
+            row[x] = !visible || ring >= FrameWidth ? 0 : ring == 0 ? FrameOuter : FrameInner;
+        }
+    }
+    wl_surface_attach(surface.surface, surface.buffer.buffer(), 0, 0);
+    wl_surface_damage(surface.surface, painted.x(), painted.y(), painted.width(), painted.height());
+    wl_surface_commit(surface.surface);
 }
 
 std::optional<QPointF> WlrOverlay::pointerPosition() const

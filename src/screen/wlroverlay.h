@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QRect>
 
 #include <memory>
 #include <optional>
@@ -29,6 +30,13 @@ public:
     void hide();
     bool isShown() const { return !m_surfaces.empty(); }
 
+    // The pointer is hidden, so a thin frame just outside the area the eyedropper reads
+    // (logical coordinates) shows the user where that is. The frame never lies inside its
+    // own area, but a later area may cover where it is: clear it from there before that
+    // area is captured.
+    void drawFrame(const QRect &area);
+    void clearFrameFrom(const QRect &area);
+
     // The pointer's position in the desktop's logical coordinates, once it has been over the
     // overlay, and the output it is on.
     std::optional<QPointF> pointerPosition() const;
@@ -46,10 +54,12 @@ private:
         zwlr_layer_surface_v1 *layerSurface = nullptr;
         WlrShmBuffer buffer;
         WlrOverlay *overlay = nullptr;
+        QRect frame; // surface-local bounds of the frame on show, if any
     };
 
     void configure(Surface &surface, uint32_t serial, uint32_t width, uint32_t height);
     void destroySurface(Surface &surface);
+    void paintFrame(Surface &surface, const QRect &bounds, bool visible);
 
     void pointerEntered(wl_surface *surface, uint32_t serial, double x, double y) override;
     void pointerLeft(wl_surface *surface) override;

@@ -74,6 +74,10 @@ QImage WlrScreenAccess::capture(const QRect &rect)
     const WlrOutput *output = followPointer();
     const int scale = output ? output->scale : 1;
     const QPointF anchor = output ? QPointF(output->logical.topLeft()) : QPointF();
-    m_capture.capture(image, anchor + (QPointF(rect.topLeft()) - anchor) / scale, scale);
+    const QPointF origin = anchor + (QPointF(rect.topLeft()) - anchor) / scale;
+    const QRect area = QRectF(origin, QSizeF(rect.size()) / scale).toAlignedRect();
+    m_overlay.clearFrameFrom(area);
+    m_capture.capture(image, origin, scale);
+    m_overlay.drawFrame(area);
     return image;
 }

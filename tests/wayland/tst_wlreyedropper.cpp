@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -116,6 +117,37 @@ private Q_SLOTS:
         QCOMPARE(find<ImageView>("Image1")->picture(), expectedCapture);
         QCOMPARE(find<ImageView>("imgMagnifier")->picture(),
                  magnifiedImage(expectedCapture, QSize(166, 130), geometry, pigmora::Crosshair::Cross, zoomIndex));
+        QVERIFY(m_sway.click());
+        QTRY_VERIFY(!sampler()->isSampling());
+    }
+
+    // The pointer is hidden; a frame just outside the area read, dark outside and light
+    // inside, shows where the eyedropper is. The area itself shows the desktop.
+    void frameShowsWhereTheEyedropperReads()
+    {
+        const QPoint pointer(400, 300);
+        find<QComboBox>("cbxZoom")->setCurrentIndex(4);
+        QVERIFY(sampleAt(pointer));
+        tick();
+        const pigmora::CaptureGeometry geometry = pigmora::captureGeometry(166, 130, 166, 130, 4);
+        const QRect area(pointer - QPoint(geometry.pointerX, geometry.pointerY),
+                         QSize(geometry.width, geometry.height));
+        const QRect framed = area.adjusted(-2, -2, 2, 2);
+        const QImage seen = m_sway.grab(framed);
+        QCOMPARE(seen.size(), framed.size());
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const int ring = std::min({x, y, seen.width() - 1 - x, seen.height() - 1 - y});
+                const QRgb expected = ring == 0 ? qRgb(0, 0, 0)
+                    : ring == 1                 ? qRgb(255, 255, 255)
+                                                : expectedPixel(framed.topLeft() + QPoint(x, y));
+                if (seen.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 of the framed area is %3")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(seen.pixel(x, y), 8, 16)));
+            }
+        }
         QVERIFY(m_sway.click());
         QTRY_VERIFY(!sampler()->isSampling());
     }
