@@ -45,6 +45,7 @@ void WlrOverlay::show()
     for (const auto &output : m_display.outputs()) {
         auto surface = std::make_unique<Surface>();
         surface->output = output.get();
+        surface->origin = output->logical.topLeft();
         surface->overlay = this;
         surface->surface = wl_compositor_create_surface(m_display.compositor());
         surface->layerSurface = zwlr_layer_shell_v1_get_layer_surface(
@@ -78,7 +79,7 @@ void WlrOverlay::drawFrame(const QRect &area)
 {
     const QRect bounds = area.adjusted(-FrameWidth, -FrameWidth, FrameWidth, FrameWidth);
     for (const auto &surface : m_surfaces) {
-        const QRect local = bounds.translated(-surface->output->logical.topLeft());
+        const QRect local = bounds.translated(-surface->origin);
         if (!surface->frame.isEmpty())
             paintFrame(*surface, surface->frame, false);
         surface->frame = QRect(QPoint(), QSize(surface->buffer.width(), surface->buffer.height())).intersects(local)
@@ -95,7 +96,7 @@ void WlrOverlay::drawFrame(const QRect &area)
 void WlrOverlay::clearFrameFrom(const QRect &area)
 {
     for (const auto &surface : m_surfaces) {
-        const QRect overlap = surface->frame & area.translated(-surface->output->logical.topLeft());
+        const QRect overlap = surface->frame & area.translated(-surface->origin);
         const QRect inside = surface->frame.adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
         if (!overlap.isEmpty() && !inside.contains(overlap)) {
             paintFrame(*surface, surface->frame, false);
@@ -127,7 +128,7 @@ std::optional<QPointF> WlrOverlay::pointerPosition() const
 {
     if (!m_pointerOutput)
         return std::nullopt;
-    return QPointF(m_pointerOutput->logical.topLeft()) + m_pointerLocal;
+    return QPointF(m_pointerOrigin) + m_pointerLocal;
 }
 
 void WlrOverlay::configure(Surface &surface, uint32_t serial, uint32_t width, uint32_t height)
@@ -154,8 +155,10 @@ void WlrOverlay::pointerEntered(wl_surface *surface, uint32_t serial, double x, 
 {
     m_pointerOutput = nullptr;
     for (const auto &own : m_surfaces) {
-        if (own->surface == surface)
+        if (own->surface == surface) {
             m_pointerOutput = own->output;
+            m_pointerOrigin = own->origin;
+        }
     }
     if (!m_pointerOutput)
         return;

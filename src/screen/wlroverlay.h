@@ -38,7 +38,7 @@ public:
     void clearFrameFrom(const QRect &area);
 
     // The pointer's position in the desktop's logical coordinates, once it has been over the
-    // overlay, and the output it is on.
+    // overlay, and the output it is on (which may have gone since).
     std::optional<QPointF> pointerPosition() const;
     const WlrOutput *pointerOutput() const { return m_pointerOutput; }
 
@@ -49,7 +49,9 @@ Q_SIGNALS:
 private:
     struct Surface
     {
+        // Only compared, never read: an output can go while its surface waits to close.
         const WlrOutput *output = nullptr;
+        QPoint origin; // the output's logical position when the surface was made
         wl_surface *surface = nullptr;
         zwlr_layer_surface_v1 *layerSurface = nullptr;
         WlrShmBuffer buffer;
@@ -73,4 +75,5 @@ private:
     std::vector<std::unique_ptr<Surface>> m_surfaces;
     const WlrOutput *m_pointerOutput = nullptr;
     QPointF m_pointerLocal;
+    QPoint m_pointerOrigin;
 };
