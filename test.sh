@@ -5,9 +5,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 "$root/scripts/ensure-packages.sh" g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2 \
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git \
+    libxcb1-dev libxcb-randr0-dev pkgconf dbus-daemon x11-xserver-utils
 # Live eyedropper on wlroots desktops: protocol code generation, and a headless sway to test it.
-"$root/scripts/ensure-packages.sh" pkg-config libwayland-dev wayland-protocols libxkbcommon-dev qt6-wayland \
+"$root/scripts/ensure-packages.sh" libwayland-dev wayland-protocols libxkbcommon-dev qt6-wayland \
     sway grim wtype
 "$root/scripts/ensure-wayland-test-user.sh"
 

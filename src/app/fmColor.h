@@ -118,6 +118,23 @@ private:
     void imgColorWheelMouseMove(QPoint position);
     void imgColorWheelMouseUp();
 
+    // Commands whose behaviour arrives with the palette, window behaviour and
+    // About box work; until then they are connected and do nothing.
+    void AlwaysonTop1Click();
+    void ShowHideTitlebar1Click();
+    void UseTextClick();
+    void ChangeFont1Click();
+    void VisitVantrelSoftwareWebsite1Click();
+    void ShowHelpfile1Click();
+    void AboutPigmora1Click();
+    void SaveColorToSwatchClick(int swatch);
+    void SaveColorHere1Click();
+    void SetasBackground1Click();
+    void SetasTextColor1Click();
+    void Copy1Click();
+    void btnLoadPaletteClick();
+    void btnSavePaletteClick();
+
     // Eyedropper and magnifier.
     void createEyedropper();
     void btnGrabMouseDown();
@@ -139,23 +156,6 @@ private:
     void imgMagnifierMouseDown(Qt::MouseButton button, QPoint position);
     void imgMagnifierMouseMove(QPoint position);
     void imgMagnifierMouseUp();
-
-    // Commands whose behaviour arrives with the palette, window behaviour and About box
-    // work; until then they are connected and do nothing.
-    void AlwaysonTop1Click();
-    void ShowHideTitlebar1Click();
-    void UseTextClick();
-    void ChangeFont1Click();
-    void VisitVantrelSoftwareWebsite1Click();
-    void ShowHelpfile1Click();
-    void AboutPigmora1Click();
-    void SaveColorToSwatchClick(int swatch);
-    void SaveColorHere1Click();
-    void SetasBackground1Click();
-    void SetasTextColor1Click();
-    void Copy1Click();
-    void btnLoadPaletteClick();
-    void btnSavePaletteClick();
 
     // Controls, named as the window's designer named them.
     QFrame *Bevel6 = nullptr;

@@ -2,7 +2,6 @@
 
 #include "screen/portalrequest.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -39,7 +38,7 @@ PortalScreenAccess::PortalScreenAccess()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        m_missing = QStringLiteral("нет сеансовой шины D-Bus");
+        m_missing = QStringLiteral("сеансовая шина D-Bus недоступна");
         return;
     }
     QDBusMessage query = QDBusMessage::createMethodCall(
@@ -63,7 +62,7 @@ QString PortalScreenAccess::limitation() const
     if (m_available)
         return QStringLiteral("Захват цвета (пипетка): выбор одной точки средствами рабочего стола; "
                               "увеличение здесь недоступно");
-    return QStringLiteral("Захват цвета недоступен: рабочий стол не даёт читать экран, а %1").arg(m_missing);
+    return QStringLiteral("Захват цвета недоступен: рабочий стол не даёт программам читать экран, а %1").arg(m_missing);
 }
 
 void PortalScreenAccess::pickColor(QWindow *parent, PickHandler done)

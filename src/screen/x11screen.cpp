@@ -8,7 +8,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -19,6 +18,18 @@ struct FreeReply
 };
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
+
+// Waits for a reply. A failed request gives null here instead of an X error event, which
+// Qt would log.
+template <typename Reply, typename Cookie>
+ReplyPtr<Reply> replyOf(Reply *(*wait)(xcb_connection_t *, Cookie, xcb_generic_error_t **),
+                        xcb_connection_t *connection, Cookie cookie)
+{
+    xcb_generic_error_t *error = nullptr;
+    ReplyPtr<Reply> reply(wait(connection, cookie, &error));
+    std::free(error);
+    return reply;
+}
 
 const xcb_screen_t *screenNumbered(xcb_connection_t *connection, int number)
 {
@@ -109,14 +120,17 @@ void X11ScreenAccess::refreshMonitors()
 {
     m_monitors.clear();
     m_rootRect = {};
-    const ReplyPtr<xcb_get_geometry_reply_t> root(
-        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr));
+    const auto root = replyOf(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, m_root));
     if (!root)
         return;
     m_rootRect = QRect(0, 0, root->width, root->height);
 
-    const ReplyPtr<xcb_randr_get_monitors_reply_t> reply(
-        xcb_randr_get_monitors_reply(m_connection, xcb_randr_get_monitors(m_connection, m_root, 1), nullptr));
+    // A request of a missing extension would close the connection; an old RandR without
+    // monitors merely answers with an error.
+    const xcb_query_extension_reply_t *randr = xcb_get_extension_data(m_connection, &xcb_randr_id);
+    const auto reply = randr && randr->present
+        ? replyOf(xcb_randr_get_monitors_reply, m_connection, xcb_randr_get_monitors(m_connection, m_root, 1))
+        : nullptr;
     if (reply) {
         for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it))
             m_monitors.emplace_back(it.data->x, it.data->y, it.data->width, it.data->height);
@@ -128,8 +142,7 @@ void X11ScreenAccess::refreshMonitors()
 
 QPoint X11ScreenAccess::pointerPixel()
 {
-    const ReplyPtr<xcb_query_pointer_reply_t> reply(
-        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+    const auto reply = replyOf(xcb_query_pointer_reply, m_connection, xcb_query_pointer(m_connection, m_root));
     if (!reply || !reply->same_screen)
         return {};
     return {reply->root_x, reply->root_y};
@@ -148,12 +161,11 @@ QImage X11ScreenAccess::capture(const QRect &rect)
     const QRect inside = rect & m_rootRect;
     if (inside.isEmpty())
         return image;
-    const ReplyPtr<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-        m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<int16_t>(inside.x()),
-                      static_cast<int16_t>(inside.y()), static_cast<uint16_t>(inside.width()),
-                      static_cast<uint16_t>(inside.height()), ~0u),
-        nullptr));
+    const auto reply =
+        replyOf(xcb_get_image_reply, m_connection,
+                xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<int16_t>(inside.x()),
+                              static_cast<int16_t>(inside.y()), static_cast<uint16_t>(inside.width()),
+                              static_cast<uint16_t>(inside.height()), ~0u));
     if (!reply)
         return image;
     const int stride = (inside.width() * 32 + m_scanlinePad - 1) / m_scanlinePad * m_scanlinePad / 8;

@@ -35,6 +35,7 @@ void TfrmColorPick::createEyedropper()
 {
     OriginX = 0;
     OriginY = 0;
+    // The hot spot is the tip, the picture's bottom-left pixel; Qt needs it inside the picture.
     m_eyedropCursor = QCursor(QPixmap(QStringLiteral(":/pigmora/eyedrop.png")), 0, 31);
 
     abfColorPicker1 = new ScreenSampler(this);

@@ -56,7 +56,8 @@ private:
         releaseGrab();
     }
 
-    static qreal scaleFactor() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+    // The factor of monitor A, whose top-left is the desktop's.
+    static qreal scaleFactorOfA() { return QGuiApplication::screenAt({0, 0})->devicePixelRatio(); }
 
     static QRgb colorOf(pigmora::TColor color)
     {
@@ -152,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(label("lblYPos"), QStringLiteral("0"));
 
         sampleAt({301, 251});
-        const qreal f = scaleFactor();
+        const qreal f = scaleFactorOfA();
         QCOMPARE(label("lblXPos"), QString::number(qRound(301 / f) - qRound(400 / f)));
         QCOMPARE(label("lblYPos"), QString::number(qRound(251 / f) - qRound(300 / f)));
 
