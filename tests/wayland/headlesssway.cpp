@@ -24,10 +24,10 @@ constexpr int ClientTimeoutMs = 10000;
 
 } // namespace
 
-HeadlessSway::HeadlessSway(const QList<QRect> &outputs)
+HeadlessSway::HeadlessSway(const QList<QRect> &outputs, const QList<int> &scales)
     : m_runtimeDir(QDir::tempPath() + QStringLiteral("/pigmora-sway-XXXXXX"))
 {
-    if (!start(outputs)) {
+    if (!start(outputs, scales)) {
         stop(m_helper);
         stop(m_sway);
     }
@@ -40,7 +40,7 @@ HeadlessSway::~HeadlessSway()
     stop(m_sway);
 }
 
-bool HeadlessSway::start(const QList<QRect> &outputs)
+bool HeadlessSway::start(const QList<QRect> &outputs, const QList<int> &scales)
 {
     if (!m_runtimeDir.isValid()) {
         m_error = QStringLiteral("no runtime folder");
@@ -70,12 +70,14 @@ bool HeadlessSway::start(const QList<QRect> &outputs)
     }
     for (int i = 0; i < outputs.size(); ++i) {
         const QRect &output = outputs[i];
-        config.write(QStringLiteral("output HEADLESS-%1 resolution %2x%3 position %4 %5\n")
+        const int scale = scales.value(i, 1);
+        config.write(QStringLiteral("output HEADLESS-%1 resolution %2x%3 position %4 %5 scale %6\n")
                          .arg(i + 1)
-                         .arg(output.width())
-                         .arg(output.height())
+                         .arg(output.width() * scale)
+                         .arg(output.height() * scale)
                          .arg(output.x())
                          .arg(output.y())
+                         .arg(scale)
                          .toUtf8());
     }
     config.close();

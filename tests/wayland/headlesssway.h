@@ -9,14 +9,14 @@
 #include <memory>
 
 // A headless sway for one test: software rendering, no input devices, the given outputs
-// side by side in logical coordinates, its own runtime folder, and the test helper that
+// in logical coordinates, each at its scale (1 where none is given), its own runtime folder, and the test helper that
 // gives the seat a pointer and covers the outputs with the position-encoding picture.
 // sway refuses to run as root, so under root it runs as the unprivileged user that
 // scripts/ensure-wayland-test-user.sh creates. Stopped by its process id when destroyed.
 class HeadlessSway
 {
 public:
-    explicit HeadlessSway(const QList<QRect> &outputs);
+    explicit HeadlessSway(const QList<QRect> &outputs, const QList<int> &scales = {});
     ~HeadlessSway();
 
     // Empty when the compositor and the helper are up; otherwise what went wrong.
@@ -38,7 +38,7 @@ public:
     QImage grab(const QRect &region);
 
 private:
-    bool start(const QList<QRect> &outputs);
+    bool start(const QList<QRect> &outputs, const QList<int> &scales);
     bool runClient(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
     void stop(QProcess &process);
 

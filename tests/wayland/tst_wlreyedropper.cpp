@@ -18,20 +18,51 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
 
-// Two outputs side by side, the second shorter, so the desktop has a part outside them.
-const QList<QRect> Outputs{{0, 0, 1280, 720}, {1280, 0, 640, 480}};
+// Three outputs side by side, in logical coordinates, the second shorter, so the desktop
+// has a part outside them, and the third at scale 2.
+const QList<QRect> Outputs{{0, 0, 1280, 720}, {1280, 0, 640, 480}, {1920, 0, 320, 240}};
+const QList<int> Scales{1, 1, 2};
 
-QRgb expectedPixel(QPoint position)
+int outputAt(QPoint logical)
 {
-    for (const QRect &output : Outputs) {
-        if (output.contains(position))
-            return 0xff000000u | desktopPatternRgb(position.x(), position.y());
+    for (int i = 0; i < Outputs.size(); ++i) {
+        if (Outputs[i].contains(logical))
+            return i;
     }
-    return qRgb(0, 0, 0);
+    return -1;
+}
+
+// The device pixel under a logical pointer position: on its output's device grid, counted
+// from the output's logical position.
+QPoint devicePixel(QPoint logical)
+{
+    const QRect &output = Outputs[outputAt(logical)];
+    return output.topLeft() + (logical - output.topLeft()) * Scales[outputAt(logical)];
+}
+
+// What the eyedropper reads at `device` on the device grid of the output `reference`:
+// the desktop at the centre of that device pixel, black outside every output.
+QRgb expectedPixel(QPoint device, int reference)
+{
+    const QPointF origin = Outputs[reference].topLeft();
+    const QPointF logical = origin + (QPointF(device) + QPointF(0.5, 0.5) - origin) / Scales[reference];
+    const int index = outputAt(QPoint(int(std::floor(logical.x())), int(std::floor(logical.y()))));
+    if (index < 0)
+        return qRgb(0, 0, 0);
+    const QPointF local = (logical - QPointF(Outputs[index].topLeft())) * Scales[index];
+    return 0xff000000u
+        | desktopPatternRgb(Outputs[index].x() + int(std::floor(local.x())),
+                            Outputs[index].y() + int(std::floor(local.y())));
+}
+
+QRgb expectedPixel(QPoint logical)
+{
+    return expectedPixel(devicePixel(logical), outputAt(logical));
 }
 
 QRgb rgbOf(pigmora::TColor color)
@@ -94,6 +125,8 @@ private Q_SLOTS:
         QTest::newRow("first output, factor 1") << QPoint(700, 500) << 0;
         QTest::newRow("second output, capture past its lower edge") << QPoint(1700, 470) << 4;
         QTest::newRow("across both outputs, factor 1") << QPoint(1281, 300) << 0;
+        QTest::newRow("output at scale 2, default zoom") << QPoint(2000, 100) << 4;
+        QTest::newRow("output at scale 2, reaching into its neighbour") << QPoint(1925, 50) << 0;
     }
 
     // The colour and every magnifier pixel come from the desktop under and around the
@@ -109,10 +142,10 @@ private Q_SLOTS:
         QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel(pointer));
         const pigmora::CaptureGeometry geometry = pigmora::captureGeometry(166, 130, 166, 130, zoomIndex);
         QImage expectedCapture(geometry.width, geometry.height, QImage::Format_RGB32);
+        const QPoint topLeft = devicePixel(pointer) - QPoint(geometry.pointerX, geometry.pointerY);
         for (int y = 0; y < geometry.height; ++y) {
             for (int x = 0; x < geometry.width; ++x)
-                expectedCapture.setPixel(x, y,
-                                         expectedPixel(pointer + QPoint(x - geometry.pointerX, y - geometry.pointerY)));
+                expectedCapture.setPixel(x, y, expectedPixel(topLeft + QPoint(x, y), outputAt(pointer)));
         }
         QCOMPARE(find<ImageView>("Image1")->picture(), expectedCapture);
         QCOMPARE(find<ImageView>("imgMagnifier")->picture(),
@@ -198,7 +231,7 @@ private:
 
 int main(int argc, char *argv[])
 {
-    HeadlessSway sway(Outputs);
+    HeadlessSway sway(Outputs, Scales);
     if (!sway.error().isEmpty()) {
         qCritical("%s", qPrintable(sway.error()));
         return 1;

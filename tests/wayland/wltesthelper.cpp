@@ -26,6 +26,7 @@ struct Output
     zxdg_output_v1 *xdgOutput = nullptr;
     int x = 0;
     int y = 0;
+    int scale = 1;
     wl_surface *surface = nullptr;
     zwlr_layer_surface_v1 *layerSurface = nullptr;
     bool drawn = false;
@@ -67,7 +68,7 @@ void onGlobal(void *, wl_registry *registry, uint32_t name, const char *interfac
             wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, 2));
     else if (is(wl_output_interface)) {
         auto output = std::make_unique<Output>();
-        output->output = static_cast<wl_output *>(wl_registry_bind(registry, name, &wl_output_interface, 1));
+        output->output = static_cast<wl_output *>(wl_registry_bind(registry, name, &wl_output_interface, 2));
         globals.outputs.push_back(std::move(output));
     }
 }
@@ -75,6 +76,15 @@ void onGlobal(void *, wl_registry *registry, uint32_t name, const char *interfac
 void onGlobalRemoved(void *, wl_registry *, uint32_t) { }
 
 const wl_registry_listener registryListener = {onGlobal, onGlobalRemoved};
+
+const wl_output_listener outputListener = {
+    [](void *, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *, int32_t) {},
+    [](void *, wl_output *, uint32_t, int32_t, int32_t, int32_t) {},
+    [](void *, wl_output *) {},
+    [](void *data, wl_output *, int32_t factor) { static_cast<Output *>(data)->scale = factor; },
+    [](void *, wl_output *, const char *) {},
+    [](void *, wl_output *, const char *) {},
+};
 
 const zxdg_output_v1_listener xdgOutputListener = {
     [](void *data, zxdg_output_v1 *, int32_t x, int32_t y) {
@@ -87,8 +97,11 @@ const zxdg_output_v1_listener xdgOutputListener = {
     [](void *, zxdg_output_v1 *, const char *) {},
 };
 
-void draw(Output &output, uint32_t width, uint32_t height)
+// Drawn in device pixels, so that every device pixel of the output has a colour of its own.
+void draw(Output &output, uint32_t logicalWidth, uint32_t logicalHeight)
 {
+    const uint32_t width = logicalWidth * uint32_t(output.scale);
+    const uint32_t height = logicalHeight * uint32_t(output.scale);
     const size_t stride = size_t(width) * 4;
     const size_t size = stride * height;
     const int fd = memfd_create("pattern", MFD_CLOEXEC);
@@ -105,6 +118,7 @@ void draw(Output &output, uint32_t width, uint32_t height)
         wl_shm_pool_create_buffer(pool, 0, int32_t(width), int32_t(height), int32_t(stride), WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
+    wl_surface_set_buffer_scale(output.surface, output.scale);
     wl_surface_attach(output.surface, buffer, 0, 0);
     wl_surface_damage(output.surface, 0, 0, int32_t(width), int32_t(height));
     wl_surface_commit(output.surface);
@@ -140,6 +154,7 @@ int main()
     }
     zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.pointerManager, globals.seat);
     for (const auto &output : globals.outputs) {
+        wl_output_add_listener(output->output, &outputListener, output.get());
         output->xdgOutput = zxdg_output_manager_v1_get_xdg_output(globals.outputManager, output->output);
         zxdg_output_v1_add_listener(output->xdgOutput, &xdgOutputListener, output.get());
     }
