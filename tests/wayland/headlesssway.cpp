@@ -47,7 +47,8 @@ bool HeadlessSway::start(const QList<QRect> &outputs, const QList<int> &scales)
         return false;
     }
     const QString dir = m_runtimeDir.path();
-    QStringList program{QStringLiteral("sway")};
+    // setpriv makes the compositor end with this process, even when a test crashes.
+    QStringList program{QStringLiteral("setpriv"), QStringLiteral("--pdeathsig=TERM")};
     if (geteuid() == 0) {
         const passwd *user = getpwnam(TestUser);
         if (!user) {
@@ -58,10 +59,10 @@ bool HeadlessSway::start(const QList<QRect> &outputs, const QList<int> &scales)
             m_error = QStringLiteral("cannot hand the runtime folder to %1").arg(TestUser);
             return false;
         }
-        program = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(user->pw_uid),
-                              QStringLiteral("--regid=%1").arg(user->pw_gid), QStringLiteral("--clear-groups"),
-                              QStringLiteral("sway")};
+        program << QStringLiteral("--reuid=%1").arg(user->pw_uid) << QStringLiteral("--regid=%1").arg(user->pw_gid)
+                << QStringLiteral("--clear-groups");
     }
+    program << QStringLiteral("sway");
 
     QFile config(dir + QStringLiteral("/sway.conf"));
     if (!config.open(QIODevice::WriteOnly)) {
