@@ -267,10 +267,13 @@ void WlrDisplay::setSeatCapabilities(uint32_t capabilities)
 
 void WlrDisplay::loadKeymap(int fd, uint32_t size)
 {
-    void *text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (text == MAP_FAILED || !m_xkbContext)
-        return;
     m_keyState.reset();
+    m_keymap.reset();
+    if (!m_xkbContext)
+        return;
+    void *text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (text == MAP_FAILED)
+        return;
     m_keymap.reset(xkb_keymap_new_from_buffer(m_xkbContext.get(), static_cast<const char *>(text),
                                               strnlen(static_cast<const char *>(text), size), XKB_KEYMAP_FORMAT_TEXT_V1,
                                               XKB_KEYMAP_COMPILE_NO_FLAGS));
