@@ -12,6 +12,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # Desktop integration and the .deb: the validators, dpkg-shlibdeps and file for CPack, groff
 # for the man page, xprop for the window class.
 "$root/scripts/ensure-packages.sh" desktop-file-utils appstream dpkg-dev file groff-base x11-utils
+# Live eyedropper on wlroots desktops: protocol code generation, and a headless sway to test it.
+"$root/scripts/ensure-packages.sh" libwayland-dev wayland-protocols libxkbcommon-dev qt6-wayland \
+    sway grim wtype
+"$root/scripts/ensure-wayland-test-user.sh"
 
 "$root/scripts/check-format.sh"
 

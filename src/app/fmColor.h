@@ -164,6 +164,8 @@ private:
     void btnGrabMouseDown();
     void btnGrabMouseUp();
     void pickOnce();
+    void startSamplingUntilClick();
+    void endSamplingUntilClick(bool picked);
     void abfColorPicker1Timer();
     int CursorX() const;
     int CursorY() const;
@@ -273,5 +275,7 @@ private:
     int OriginX = 0;
     int OriginY = 0;
     bool m_picking = false;
+    // What Escape restores when sampling runs until a click.
+    pigmora::TColor m_colorBeforeGrab = 0;
     bool m_shown = false;
 };

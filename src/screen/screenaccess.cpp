@@ -2,6 +2,7 @@
 
 #include "screen/portalpick.h"
 #include "screen/qtscreen.h"
+#include "screen/wlrscreen.h"
 #include "screen/x11screen.h"
 
 #include <QGuiApplication>
@@ -15,6 +16,14 @@ bool onWayland()
     const QString platform = QGuiApplication::platformName();
     return platform.startsWith(QLatin1String("wayland"))
         || (platform == QLatin1String("xcb") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
+}
+
+// wlroots compositors are known by the globals they offer, whatever their name.
+std::unique_ptr<ScreenAccess> waylandAccess()
+{
+    if (auto wlroots = WlrScreenAccess::create())
+        return wlroots;
+    return std::make_unique<PortalScreenAccess>();
 }
 
 std::unique_ptr<ScreenAccess> liveAccess()
@@ -36,7 +45,9 @@ std::unique_ptr<ScreenAccess> createScreenAccess()
         return std::make_unique<QtScreenAccess>();
     if (forced == "x11")
         return liveAccess();
+    if (forced == "wlroots")
+        return waylandAccess();
     if (onWayland())
-        return std::make_unique<PortalScreenAccess>();
+        return waylandAccess();
     return liveAccess();
 }

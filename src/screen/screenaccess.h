@@ -28,6 +28,8 @@ public:
     };
 
     using PickHandler = std::function<void(std::optional<QColor>)>;
+    // Called with true when the user picked, false when they cancelled.
+    using SamplingEnded = std::function<void(bool picked)>;
 
     virtual ~ScreenAccess() = default;
 
@@ -52,6 +54,15 @@ public:
         return black;
     }
 
+    // Live backends that can follow the pointer only while a surface of their own covers the
+    // desktop (wlroots): sampling then runs from a click on the grab button until the user
+    // clicks anywhere or presses Escape, rather than while the button is held.
+    virtual bool samplesUntilClick() const { return false; }
+    // samplesUntilClick(): covers the desktop; `ended` is called when the user clicks or
+    // presses Escape, until endSampling() takes the cover away.
+    virtual void beginSampling(SamplingEnded ended) { (void)ended; }
+    virtual void endSampling() { }
+
     // PickOnce: asks the desktop for one colour and later calls `done` exactly once, with
     // the colour, or with nothing when the user cancelled or the request failed. `parent`
     // is the window the picker belongs to (may be null).
@@ -63,6 +74,6 @@ public:
 };
 
 // The backend for the platform the program runs on. The environment variable
-// PIGMORA_SCREEN_BACKEND ("x11", "qt" or "portal") forces one, for tests and for
+// PIGMORA_SCREEN_BACKEND ("x11", "wlroots", "qt" or "portal") forces one, for tests and for
 // desktops that are detected wrongly.
 std::unique_ptr<ScreenAccess> createScreenAccess();

@@ -40,6 +40,7 @@ void TfrmColorPick::createEyedropper()
 
     abfColorPicker1 = new ScreenSampler(this);
     connect(abfColorPicker1, &ScreenSampler::tick, this, &TfrmColorPick::abfColorPicker1Timer);
+    connect(abfColorPicker1, &ScreenSampler::endedByUser, this, &TfrmColorPick::endSamplingUntilClick);
     connect(btnGrab, &GrabButton::mouseDown, this, &TfrmColorPick::btnGrabMouseDown);
     connect(btnGrab, &GrabButton::mouseUp, this, &TfrmColorPick::btnGrabMouseUp);
     const ScreenAccess &screen = abfColorPicker1->screen();
@@ -59,6 +60,10 @@ void TfrmColorPick::btnGrabMouseDown()
         pickOnce();
         return;
     }
+    if (abfColorPicker1->samplesUntilClick()) {
+        startSamplingUntilClick();
+        return;
+    }
     setnewcolor();
     QGuiApplication::setOverrideCursor(m_eyedropCursor);
     disablechanges();
@@ -67,7 +72,7 @@ void TfrmColorPick::btnGrabMouseDown()
 
 void TfrmColorPick::btnGrabMouseUp()
 {
-    if (!abfColorPicker1->isLive())
+    if (!abfColorPicker1->isLive() || abfColorPicker1->samplesUntilClick())
         return;
     QGuiApplication::restoreOverrideCursor();
     enablechanges();

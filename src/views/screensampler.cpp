@@ -27,4 +27,16 @@ void ScreenSampler::start()
 void ScreenSampler::stop()
 {
     m_timer->stop();
+    m_screen->endSampling();
+}
+
+bool ScreenSampler::isSampling() const
+{
+    return m_timer->isActive();
+}
+
+void ScreenSampler::startUntilClick()
+{
+    m_screen->beginSampling([this](bool picked) { Q_EMIT endedByUser(picked); });
+    m_timer->start();
 }

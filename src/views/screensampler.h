@@ -26,8 +26,16 @@ public:
     void start();
     void stop();
 
+    // Where the screen follows the pointer only under a cover of its own, sampling runs
+    // from a click on the grab button until the user clicks anywhere or presses Escape.
+    bool samplesUntilClick() const { return m_screen->samplesUntilClick(); }
+    bool isSampling() const;
+    void startUntilClick();
+
 Q_SIGNALS:
     void tick();
+    // Sampling started by startUntilClick() ends: true for the click, false for Escape.
+    void endedByUser(bool picked);
 
 private:
     std::unique_ptr<ScreenAccess> m_screen;

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+struct wl_compositor;
+struct wl_display;
+struct wl_keyboard;
+struct wl_output;
+struct wl_pointer;
+struct wl_registry;
+struct wl_seat;
+struct wl_shm;
+struct wl_surface;
+struct zwlr_layer_shell_v1;
+struct zwlr_screencopy_manager_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+// One output of the desktop and where it lies in the desktop's logical coordinates.
+struct WlrOutput
+{
+    wl_output *output = nullptr;
+    zxdg_output_v1 *xdgOutput = nullptr;
+    uint32_t registryName = 0;
+    QRect logical;
+    int scale = 1; // device pixels per logical unit
+};
+
+// Receives the pointer and keyboard events of the seat; positions are surface-local.
+class WlrInputHandler
+{
+public:
+    virtual void pointerEntered(wl_surface *surface, uint32_t serial, double x, double y) = 0;
+    virtual void pointerLeft(wl_surface *surface) = 0;
+    virtual void pointerMoved(double x, double y) = 0;
+    virtual void buttonPressed(uint32_t button) = 0;
+    // `keysym` is the key's symbol under the keyboard's own keymap.
+    virtual void keyPressed(uint32_t keysym) = 0;
+
+protected:
+    ~WlrInputHandler() = default;
+};
+
+// A private connection to a wlroots compositor beside Qt's own, dispatched from Qt's event
+// loop. It exists only where the compositor offers output region capture and layer surfaces,
+// which is how a wlroots desktop is recognised.
+class WlrDisplay : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Null when there is no Wayland compositor or it lacks one of the needed globals.
+    static std::unique_ptr<WlrDisplay> connectToCompositor();
+    ~WlrDisplay() override;
+
+    wl_display *display() const { return m_display; }
+    wl_compositor *compositor() const { return m_compositor; }
+    wl_shm *shm() const { return m_shm; }
+    wl_pointer *pointer() const { return m_pointer; }
+    zwlr_screencopy_manager_v1 *screencopy() const { return m_screencopy; }
+    uint32_t screencopyVersion() const { return m_screencopyVersion; }
+    zwlr_layer_shell_v1 *layerShell() const { return m_layerShell; }
+    const std::vector<std::unique_ptr<WlrOutput>> &outputs() const { return m_outputs; }
+
+    void setInputHandler(WlrInputHandler *handler) { m_inputHandler = handler; }
+
+    // Sends the queued requests, waits at most `timeoutMs` for events and dispatches them.
+    // False when nothing arrived in time or the connection is broken.
+    bool dispatchOnce(int timeoutMs);
+    bool roundtrip();
+
+private:
+    explicit WlrDisplay(wl_display *display);
+    void readEvents();
+    void bindGlobal(uint32_t name, const char *interface, uint32_t version);
+    void removeGlobal(uint32_t name);
+    void addOutput(uint32_t name, uint32_t version);
+    void watchOutput(WlrOutput &output);
+    void setSeatCapabilities(uint32_t capabilities);
+    void loadKeymap(int fd, uint32_t size);
+    void pressKey(uint32_t key);
+
+    static const struct wl_registry_listener registryListener;
+    static const struct wl_seat_listener seatListener;
+    static const struct wl_pointer_listener pointerListener;
+    static const struct wl_keyboard_listener keyboardListener;
+    static const struct wl_output_listener outputListener;
+    static const struct zxdg_output_v1_listener xdgOutputListener;
+
+    wl_display *m_display = nullptr;
+    wl_registry *m_registry = nullptr;
+    wl_compositor *m_compositor = nullptr;
+    wl_shm *m_shm = nullptr;
+    wl_seat *m_seat = nullptr;
+    wl_pointer *m_pointer = nullptr;
+    wl_keyboard *m_keyboard = nullptr;
+    zxdg_output_manager_v1 *m_xdgOutputManager = nullptr;
+    zwlr_screencopy_manager_v1 *m_screencopy = nullptr;
+    uint32_t m_screencopyVersion = 0;
+    zwlr_layer_shell_v1 *m_layerShell = nullptr;
+    std::vector<std::unique_ptr<WlrOutput>> m_outputs;
+    WlrInputHandler *m_inputHandler = nullptr;
+    std::unique_ptr<xkb_context, void (*)(xkb_context *)> m_xkbContext;
+    std::unique_ptr<xkb_keymap, void (*)(xkb_keymap *)> m_keymap;
+    std::unique_ptr<xkb_state, void (*)(xkb_state *)> m_keyState;
+    QSocketNotifier *m_notifier = nullptr;
+};

@@ -1,0 +1,250 @@
+#include "desktoppattern.h"
+#include "headlesssway.h"
+
+#include "app/errorbox.h"
+#include "app/fmColor.h"
+#include "colour/tcolor.h"
+#include "screen/wlrscreen.h"
+#include "views/imageview.h"
+#include "views/magnifier.h"
+#include "views/magnifierimage.h"
+#include "views/screensampler.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Three outputs side by side, in logical coordinates, the second shorter, so the desktop
+// has a part outside them, and the third at scale 2.
+const QList<QRect> Outputs{{0, 0, 1280, 720}, {1280, 0, 640, 480}, {1920, 0, 320, 240}};
+const QList<int> Scales{1, 1, 2};
+
+int outputAt(QPoint logical)
+{
+    for (int i = 0; i < Outputs.size(); ++i) {
+        if (Outputs[i].contains(logical))
+            return i;
+    }
+    return -1;
+}
+
+// The device pixel under a logical pointer position: on its output's device grid, counted
+// from the output's logical position.
+QPoint devicePixel(QPoint logical)
+{
+    const QRect &output = Outputs[outputAt(logical)];
+    return output.topLeft() + (logical - output.topLeft()) * Scales[outputAt(logical)];
+}
+
+// What the eyedropper reads at `device` on the device grid of the output `reference`:
+// the desktop at the centre of that device pixel, black outside every output.
+QRgb expectedPixel(QPoint device, int reference)
+{
+    const QPointF origin = Outputs[reference].topLeft();
+    const QPointF logical = origin + (QPointF(device) + QPointF(0.5, 0.5) - origin) / Scales[reference];
+    const int index = outputAt(QPoint(int(std::floor(logical.x())), int(std::floor(logical.y()))));
+    if (index < 0)
+        return qRgb(0, 0, 0);
+    const QPointF local = (logical - QPointF(Outputs[index].topLeft())) * Scales[index];
+    return 0xff000000u
+        | desktopPatternRgb(Outputs[index].x() + int(std::floor(local.x())),
+                            Outputs[index].y() + int(std::floor(local.y())));
+}
+
+QRgb expectedPixel(QPoint logical)
+{
+    return expectedPixel(devicePixel(logical), outputAt(logical));
+}
+
+QRgb rgbOf(pigmora::TColor color)
+{
+    return qRgb(pigmora::redOf(color), pigmora::greenOf(color), pigmora::blueOf(color));
+}
+
+} // namespace
+
+// The whole eyedropper, as a user drives it, on a headless sway with the program itself on
+// Qt's Wayland platform.
+class TestWlrEyedropper : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestWlrEyedropper(HeadlessSway &sway) : m_sway(sway) { }
+
+private:
+    template <typename Control>
+    Control *find(const char *name) const
+    {
+        auto *control = m_window->findChild<Control *>(QLatin1String(name));
+        if (!control)
+            qFatal("no control named %s", name);
+        return control;
+    }
+    QString label(const char *name) const { return find<QLabel>(name)->text(); }
+    ScreenSampler *sampler() const { return m_window->findChild<ScreenSampler *>(); }
+    void clickGrab() const { QTest::mouseClick(find<QAbstractButton>("btnGrab"), Qt::LeftButton); }
+    void tick() const { QMetaObject::invokeMethod(find<QTimer>("abfColorPicker1"), "timeout"); }
+
+    // Starts sampling and waits until the program follows the pointer to `position`.
+    bool sampleAt(QPoint position)
+    {
+        clickGrab();
+        if (!sampler()->isSampling() || !m_sway.movePointer(position))
+            return false;
+        return QTest::qWaitFor([&] {
+            return label("lblXPos") == QString::number(position.x())
+                && label("lblYPos") == QString::number(position.y());
+        });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        // Each window starts as on a first run, whatever an earlier one stored.
+        QSettings(QStringLiteral("Vantrel"), QStringLiteral("Pigmora")).clear();
+        m_window = std::make_unique<TfrmColorPick>();
+        m_window->show();
+        QVERIFY(dynamic_cast<WlrScreenAccess *>(&sampler()->screen()));
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void samplesTheScreenUnderThePointer_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<int>("zoomIndex");
+        QTest::newRow("first output, default zoom") << QPoint(301, 201) << 4;
+        QTest::newRow("first output, factor 1") << QPoint(700, 500) << 0;
+        QTest::newRow("second output, capture past its lower edge") << QPoint(1700, 470) << 4;
+        QTest::newRow("across both outputs, factor 1") << QPoint(1281, 300) << 0;
+        QTest::newRow("output at scale 2, default zoom") << QPoint(2000, 100) << 4;
+        QTest::newRow("output at scale 2, reaching into its neighbour") << QPoint(1925, 50) << 0;
+    }
+
+    // The colour and every magnifier pixel come from the desktop under and around the
+    // pointer, never from the pointer's image; the readout is in logical coordinates.
+    void samplesTheScreenUnderThePointer()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(int, zoomIndex);
+        find<QComboBox>("cbxZoom")->setCurrentIndex(zoomIndex);
+        QVERIFY(sampleAt(pointer));
+        tick();
+
+        QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel(pointer));
+        const pigmora::CaptureGeometry geometry = pigmora::captureGeometry(166, 130, 166, 130, zoomIndex);
+        QImage expectedCapture(geometry.width, geometry.height, QImage::Format_RGB32);
+        const QPoint topLeft = devicePixel(pointer) - QPoint(geometry.pointerX, geometry.pointerY);
+        for (int y = 0; y < geometry.height; ++y) {
+            for (int x = 0; x < geometry.width; ++x)
+                expectedCapture.setPixel(x, y, expectedPixel(topLeft + QPoint(x, y), outputAt(pointer)));
+        }
+        QCOMPARE(find<ImageView>("Image1")->picture(), expectedCapture);
+        QCOMPARE(find<ImageView>("imgMagnifier")->picture(),
+                 magnifiedImage(expectedCapture, QSize(166, 130), geometry, pigmora::Crosshair::Cross, zoomIndex));
+        QVERIFY(m_sway.click());
+        QTRY_VERIFY(!sampler()->isSampling());
+    }
+
+    // The pointer is hidden; a frame just outside the area read, dark outside and light
+    // inside, shows where the eyedropper is. The area itself shows the desktop.
+    void frameShowsWhereTheEyedropperReads()
+    {
+        const QPoint pointer(400, 300);
+        find<QComboBox>("cbxZoom")->setCurrentIndex(4);
+        QVERIFY(sampleAt(pointer));
+        tick();
+        const pigmora::CaptureGeometry geometry = pigmora::captureGeometry(166, 130, 166, 130, 4);
+        const QRect area(pointer - QPoint(geometry.pointerX, geometry.pointerY),
+                         QSize(geometry.width, geometry.height));
+        const QRect framed = area.adjusted(-2, -2, 2, 2);
+        const QImage seen = m_sway.grab(framed);
+        QCOMPARE(seen.size(), framed.size());
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const int ring = std::min({x, y, seen.width() - 1 - x, seen.height() - 1 - y});
+                const QRgb expected = ring == 0 ? qRgb(0, 0, 0)
+                    : ring == 1                 ? qRgb(255, 255, 255)
+                                                : expectedPixel(framed.topLeft() + QPoint(x, y));
+                if (seen.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 of the framed area is %3")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(seen.pixel(x, y), 8, 16)));
+            }
+        }
+        QVERIFY(m_sway.click());
+        QTRY_VERIFY(!sampler()->isSampling());
+    }
+
+    // A click anywhere picks the pixel under it and ends sampling; undo goes back to the
+    // colour from before the grab.
+    void clickPicks()
+    {
+        const pigmora::TColor before = m_window->currentColor();
+        const QPoint pointer(1500, 100);
+        QVERIFY(sampleAt(pointer));
+        QVERIFY(m_sway.click());
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel(pointer));
+
+        // The cover is gone: moving on changes nothing.
+        QVERIFY(m_sway.movePointer({200, 200}));
+        tick();
+        QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel(pointer));
+
+        find<QAction>("UndoColorChange1")->trigger();
+        QCOMPARE(m_window->currentColor(), before);
+    }
+
+    void escapeRestoresTheColourFromBeforeTheGrab()
+    {
+        const pigmora::TColor before = m_window->currentColor();
+        QVERIFY(sampleAt({900, 300}));
+        tick();
+        QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel({900, 300}));
+        QVERIFY(m_sway.startKeyPress(QStringLiteral("Escape")));
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(m_window->currentColor(), before);
+    }
+
+    void grabButtonReleaseDoesNotStop()
+    {
+        QVERIFY(sampleAt({400, 400}));
+        QVERIFY(sampler()->isSampling());
+        QVERIFY(m_sway.click());
+        QTRY_VERIFY(!sampler()->isSampling());
+    }
+
+private:
+    HeadlessSway &m_sway;
+    std::unique_ptr<TfrmColorPick> m_window;
+};
+
+int main(int argc, char *argv[])
+{
+    HeadlessSway sway(Outputs, Scales);
+    if (!sway.error().isEmpty()) {
+        qCritical("%s", qPrintable(sway.error()));
+        return 1;
+    }
+    sway.exportEnvironment();
+    qputenv("QT_QPA_PLATFORM", "wayland");
+    qunsetenv("PIGMORA_SCREEN_BACKEND");
+    PigmoraApplication application(argc, argv);
+    TestWlrEyedropper test(sway);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wlreyedropper.moc"
