@@ -186,11 +186,6 @@ private:
     void FormMouseDown(Qt::MouseButton button, QPoint globalPosition);
     void HideTitlebar();
     void ShowTitlebar();
-    WindowMover *m_mover = nullptr;
-    WindowFrame *m_frame = nullptr;
-    FormStorage *FormStorage1 = nullptr;
-    TfrmAbout *frmAbout = nullptr; // built at its first use
-    bool TitlebarShown = true;
 
     // Controls, named as the window's designer named them.
     QFrame *Bevel6 = nullptr;
@@ -278,4 +273,10 @@ private:
     // What Escape restores when sampling runs until a click.
     pigmora::TColor m_colorBeforeGrab = 0;
     bool m_shown = false;
+
+    WindowMover *m_mover = nullptr;
+    WindowFrame *m_frame = nullptr;
+    FormStorage *FormStorage1 = nullptr;
+    TfrmAbout *frmAbout = nullptr; // built at its first use
+    bool TitlebarShown = true;
 };
