@@ -37,6 +37,13 @@ void waitForNextTick(benchmark::State &state)
     state.ResumeTiming();
 }
 
+// Zoom indexes 0 and 4, 25 ticks 40 ms apart, five times over.
+void atZoomIndexes0And4(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(0)->Arg(4)->Iterations(25)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(
+        benchmark::kMicrosecond);
+}
+
 // Capture of the region, colour, refresh, readout, stretch and marker. The window lies
 // under the test picture, so the final repaint costs what it costs on a real desktop
 // with the window in the background.
@@ -49,13 +56,7 @@ void BM_WaylandTick(benchmark::State &state)
         waitForNextTick(state);
     }
 }
-BENCHMARK(BM_WaylandTick)
-    ->Arg(0)
-    ->Arg(4)
-    ->Iterations(25)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaylandTick)->Apply(atZoomIndexes0And4);
 
 // The same while the user moves the pointer: between two ticks it goes 3 pixels right or
 // back, so the frame of one tick lies inside the area of the next and is cleared first.
@@ -73,13 +74,7 @@ void BM_WaylandTickMoving(benchmark::State &state)
         waitForNextTick(state);
     }
 }
-BENCHMARK(BM_WaylandTickMoving)
-    ->Arg(0)
-    ->Arg(4)
-    ->Iterations(25)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaylandTickMoving)->Apply(atZoomIndexes0And4);
 
 void BM_WaylandCapture(benchmark::State &state)
 {
@@ -91,13 +86,7 @@ void BM_WaylandCapture(benchmark::State &state)
         waitForNextTick(state);
     }
 }
-BENCHMARK(BM_WaylandCapture)
-    ->Arg(0)
-    ->Arg(4)
-    ->Iterations(25)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaylandCapture)->Apply(atZoomIndexes0And4);
 
 bool startSampling(HeadlessSway &sway)
 {
