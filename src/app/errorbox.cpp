@@ -15,14 +15,15 @@ QString withClosingFullStop(const QString &message)
 
 void showErrorBox(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), withClosingFullStop(message),
-                    QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Critical, applicationTitle, withClosingFullStop(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.exec();
 }
 
 PigmoraApplication::PigmoraApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setApplicationDisplayName(QStringLiteral("Pigmora 3.2"));
+    // No display name: Qt would append it to the caption of every other window, and the About
+    // box is captioned "О программе" alone.
     setApplicationName(QStringLiteral("Pigmora"));
     setOrganizationName(QStringLiteral("Vantrel"));
     installQtRussianTranslations(*this);

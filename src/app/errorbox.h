@@ -2,6 +2,9 @@
 
 #include <QApplication>
 
+// The program's title: the main window's caption and that of its message boxes.
+inline const QString applicationTitle = QStringLiteral("Pigmora 3.2");
+
 // The message of an error box: a full stop is added when the last character sorts above ".".
 QString withClosingFullStop(const QString &message);
 

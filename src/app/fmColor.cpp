@@ -2,6 +2,7 @@
 
 #include "app/appicon.h"
 #include "app/colorswatch.h"
+#include "app/errorbox.h"
 #include "app/startupresources.h"
 #include "colour/htmlcolors.h"
 
@@ -23,7 +24,7 @@ TfrmColorPick::TfrmColorPick(QWidget *parent)
 {
     initPigmoraResources();
     setObjectName(QStringLiteral("frmColorPick"));
-    setWindowTitle(QStringLiteral("Pigmora 3.2"));
+    setWindowTitle(applicationTitle);
     setWindowIcon(pigmoraIcon());
     setFixedSize(510, 282);
     setFont(layoutFont());

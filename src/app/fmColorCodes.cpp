@@ -1,9 +1,9 @@
 #include "app/fmColor.h"
 
+#include "app/errorbox.h"
 #include "colour/codeentry.h"
 #include "colour/codeformats.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -59,8 +59,8 @@ void TfrmColorPick::btnSetClick()
         setCurrentColor(color);
         fullRefresh();
     } catch (...) {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
-                        QStringLiteral("Unable to convert color values."), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::NoIcon, applicationTitle, QStringLiteral("Unable to convert color values."),
+                        QMessageBox::Ok, this);
         box.exec();
     }
 }

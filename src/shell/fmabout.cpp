@@ -1,5 +1,6 @@
 #include "shell/fmabout.h"
 
+#include "app/startupresources.h"
 #include "shell/documents.h"
 #include "shell/urllink.h"
 
@@ -8,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,8 +22,6 @@ QFont aboutFont(const QStringList &families, int pixelSize)
     return font;
 }
 
-const QStringList tahoma{QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
-                         QStringLiteral("DejaVu Sans Condensed")};
 const QStringList arial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
 
 template <typename Control>
@@ -34,6 +35,17 @@ Control *place(Control *control, const char *name, int left, int top, int width,
 QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
 {
     return place(new QLabel(text, parent), name, left, top, width, height);
+}
+
+// The free stand-ins for the designed faces set some lines a few pixels wider than the
+// fields they were laid out for; such a label grows to its text away from its aligned edge,
+// as a self-sizing label does.
+void growToText(QLabel *label)
+{
+    const int inkWidth = QFontMetrics(label->font()).boundingRect(label->text()).right() + 1;
+    const int growth = std::max(0, inkWidth - label->width());
+    const int left = label->alignment() & Qt::AlignRight ? label->x() - growth : label->x();
+    label->setGeometry(left, label->y(), label->width() + growth, label->height());
 }
 
 // The maker's logo: a hue ring around a drop of colour.
@@ -74,7 +86,7 @@ TfrmAbout::TfrmAbout(QWidget *mainWindow)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(507, 216);
-    setFont(aboutFont(tahoma, 11));
+    setFont(layoutFont());
 
     imgLogo = label(this, "imgLogo", QString(), 8, 8, 201, 200);
     imgLogo->setPixmap(makerLogo().scaled(imgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -85,6 +97,7 @@ TfrmAbout::TfrmAbout(QWidget *mainWindow)
 
     lblAppName = label(this, "lblAppName", QStringLiteral("Pigmora 3.2"), 264, 12, 161, 27);
     lblAppName->setFont(aboutFont(arial, 24));
+    growToText(lblAppName);
     lblDate = label(this, "lblDate", QStringLiteral("© 2026 Vantrel Software"), 266, 38, 221, 13);
     UserTLabel1 = label(this, "UserTLabel1", QStringLiteral("Русский перевод: ru.pigmora.example"), 266, 55, 202, 13);
     lblFreeware = label(this, "lblFreeware", QStringLiteral("Свободное программное обеспечение"), 229, 86, 267, 16);
@@ -92,15 +105,18 @@ TfrmAbout::TfrmAbout(QWidget *mainWindow)
     freeware.setBold(true);
     freeware.setItalic(true);
     lblFreeware->setFont(freeware);
+    growToText(lblFreeware);
 
     QFont bold = font();
     bold.setBold(true);
     lblEmail = label(this, "lblEmail", QStringLiteral("E-mail :"), 242, 126, 41, 13);
     lblEmail->setFont(bold);
     lblEmail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    growToText(lblEmail);
     lblWebsite = label(this, "lblWebsite", QStringLiteral("Вебсайт :"), 229, 142, 53, 13);
     lblWebsite->setFont(bold);
     lblWebsite->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    growToText(lblWebsite);
 
     QFont linkFont = bold;
     linkFont.setUnderline(true);

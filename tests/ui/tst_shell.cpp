@@ -322,6 +322,11 @@ private Q_SLOTS:
                                   });
         QVERIFY(about && !about->isVisible());
         QCOMPARE(about->result(), int(QDialog::Accepted));
+        // No text is cut off by the field it was laid out for.
+        for (const QLabel *label : about->findChildren<QLabel *>()) {
+            const int inkWidth = QFontMetrics(label->font()).boundingRect(label->text()).right() + 1;
+            QVERIFY2(inkWidth <= label->width(), qPrintable(label->objectName()));
+        }
 
         driver.window().move(driver.window().pos() + QPoint(40, 30));
         WindowDriver::answerModal([&] { command(driver.window(), "AboutPigmora1")->trigger(); },

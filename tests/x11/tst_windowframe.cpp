@@ -1,5 +1,7 @@
 // The window behaviours that need a window manager: moving by a surface, the title bar,
 // always on top, and the stored place. Runs on an X server with openbox.
+#include "../ui/windowdriver.h"
+
 #include "app/colorswatch.h"
 #include "app/fmColor.h"
 
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
@@ -49,6 +52,20 @@ QList<std::uint32_t> windowProperty(const QWidget &window, const char *name)
     for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
         values << data[i];
     return values;
+}
+
+// The caption the window manager shows: the window's UTF-8 name.
+QString windowName(const QWidget &window)
+{
+    const std::unique_ptr<xcb_get_property_reply_t, FreeDeleter> reply(
+        xcb_get_property_reply(connection(),
+                               xcb_get_property(connection(), 0, static_cast<xcb_window_t>(window.winId()),
+                                                atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 256),
+                               nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    return QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                             xcb_get_property_value_length(reply.get()));
 }
 
 bool hasState(const QWidget &window, const char *state)
@@ -123,6 +140,20 @@ private Q_SLOTS:
         QSettings store(QStringLiteral("Vantrel"), QStringLiteral("Pigmora"));
         store.clear();
         store.sync();
+    }
+
+    // The desktop shows each caption as the program gives it, with nothing appended.
+    void captionsReachTheDesktopAsGiven()
+    {
+        const auto window = framedWindow();
+        QCOMPARE(windowName(*window), QStringLiteral("Pigmora 3.2"));
+        QString aboutCaption;
+        WindowDriver::answerModal([&] { window->findChild<QPushButton *>(QStringLiteral("btnAbout"))->click(); },
+                                  [&](QWidget *about) {
+                                      aboutCaption = windowName(*about);
+                                      about->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+                                  });
+        QCOMPARE(aboutCaption, QStringLiteral("О программе"));
     }
 
     void titleBarGoesAndComesBackKeepingClientAndPlace()
@@ -268,5 +299,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(WindowFrameTest)
+PIGMORA_TEST_MAIN(WindowFrameTest)
 #include "tst_windowframe.moc"
