@@ -166,6 +166,7 @@ private:
     void pickOnce();
     void startSamplingUntilClick();
     void endSamplingUntilClick(bool picked);
+    void samplingKeyPressed(QKeyCombination key);
     void abfColorPicker1Timer();
     int CursorX() const;
     int CursorY() const;

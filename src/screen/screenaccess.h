@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QKeyCombination>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -30,6 +31,8 @@ public:
     using PickHandler = std::function<void(std::optional<QColor>)>;
     // Called with true when the user picked, false when they cancelled.
     using SamplingEnded = std::function<void(bool picked)>;
+    // A key the user pressed while the backend's cover had the keyboard.
+    using SamplingKey = std::function<void(QKeyCombination key)>;
 
     virtual ~ScreenAccess() = default;
 
@@ -59,8 +62,13 @@ public:
     // clicks anywhere or presses Escape, rather than while the button is held.
     virtual bool samplesUntilClick() const { return false; }
     // samplesUntilClick(): covers the desktop; `ended` is called when the user clicks or
-    // presses Escape, until endSampling() takes the cover away.
-    virtual void beginSampling(SamplingEnded ended) { (void)ended; }
+    // presses Escape (or sampling cannot go on), and `key` for any other key, until
+    // endSampling() takes the cover away.
+    virtual void beginSampling(SamplingEnded ended, SamplingKey key)
+    {
+        (void)ended;
+        (void)key;
+    }
     virtual void endSampling() { }
 
     // PickOnce: asks the desktop for one colour and later calls `done` exactly once, with

@@ -7,16 +7,22 @@
 #include <QSocketNotifier>
 
 #include <wayland-client.h>
+#include <xkbcommon/xkbcommon-names.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Keymaps are some tens of kilobytes; a larger size is not one.
+constexpr uint32_t MaxKeymapSize = 4 * 1024 * 1024;
 
 template <typename... Args>
 void ignoreEvent(void *, Args...)
@@ -78,7 +84,9 @@ const wl_keyboard_listener WlrDisplay::keyboardListener = {
         if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
             self(data)->pressKey(key);
     },
-    ignoreEvent<wl_keyboard *, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>,
+    [](void *data, wl_keyboard *, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
+        self(data)->setModifiers(depressed, latched, locked, group);
+    },
     ignoreEvent<wl_keyboard *, int32_t, int32_t>,
 };
 
@@ -102,6 +110,14 @@ const zxdg_output_v1_listener WlrDisplay::xdgOutputListener = {
     ignoreEvent<zxdg_output_v1 *, const char *>,
     ignoreEvent<zxdg_output_v1 *, const char *>,
 };
+
+WlrOutput::~WlrOutput()
+{
+    if (xdgOutput)
+        zxdg_output_v1_destroy(xdgOutput);
+    if (output)
+        wl_output_destroy(output);
+}
 
 std::unique_ptr<WlrDisplay> WlrDisplay::connectToCompositor()
 {
@@ -132,11 +148,7 @@ WlrDisplay::WlrDisplay(wl_display *display)
 
 WlrDisplay::~WlrDisplay()
 {
-    for (const auto &output : m_outputs) {
-        if (output->xdgOutput)
-            zxdg_output_v1_destroy(output->xdgOutput);
-        wl_output_destroy(output->output);
-    }
+    m_outputs.clear();
     if (m_keyboard)
         wl_keyboard_destroy(m_keyboard);
     if (m_pointer)
@@ -157,35 +169,69 @@ WlrDisplay::~WlrDisplay()
     wl_display_disconnect(m_display);
 }
 
+std::shared_ptr<WlrOutput> WlrDisplay::output(uint32_t registryName) const
+{
+    for (const auto &output : m_outputs) {
+        if (output->registryName == registryName)
+            return output;
+    }
+    return nullptr;
+}
+
 bool WlrDisplay::roundtrip()
 {
-    return wl_display_roundtrip(m_display) >= 0;
+    if (m_broken)
+        return false;
+    return wl_display_roundtrip(m_display) >= 0 || fail();
 }
 
 bool WlrDisplay::dispatchOnce(int timeoutMs)
 {
+    if (m_broken)
+        return false;
+    // After a fatal error the queue is never drained, so a failed dispatch must end here.
     if (wl_display_prepare_read(m_display) != 0)
-        return wl_display_dispatch_pending(m_display) >= 0;
-    wl_display_flush(m_display);
+        return wl_display_dispatch_pending(m_display) >= 0 || fail();
+    if (wl_display_flush(m_display) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(m_display);
+        return fail();
+    }
     pollfd socket{wl_display_get_fd(m_display), POLLIN, 0};
     if (poll(&socket, 1, timeoutMs) <= 0) {
         wl_display_cancel_read(m_display);
         return false;
     }
     if (wl_display_read_events(m_display) < 0)
-        return false;
-    return wl_display_dispatch_pending(m_display) >= 0;
+        return fail();
+    return wl_display_dispatch_pending(m_display) >= 0 || fail();
 }
 
 void WlrDisplay::readEvents()
 {
-    while (wl_display_prepare_read(m_display) != 0)
-        wl_display_dispatch_pending(m_display);
-    wl_display_read_events(m_display);
-    wl_display_dispatch_pending(m_display);
-    wl_display_flush(m_display);
-    if (wl_display_get_error(m_display) != 0)
+    if (m_broken)
+        return;
+    while (wl_display_prepare_read(m_display) != 0) {
+        if (wl_display_dispatch_pending(m_display) < 0) {
+            fail();
+            return;
+        }
+    }
+    if (wl_display_read_events(m_display) < 0 || wl_display_dispatch_pending(m_display) < 0) {
+        fail();
+        return;
+    }
+    if (wl_display_flush(m_display) < 0 && errno != EAGAIN)
+        fail();
+}
+
+bool WlrDisplay::fail()
+{
+    if (!m_broken) {
+        m_broken = true;
         m_notifier->setEnabled(false);
+        Q_EMIT connectionLost();
+    }
+    return false;
 }
 
 void WlrDisplay::bindGlobal(uint32_t name, const char *interface, uint32_t version)
@@ -216,13 +262,14 @@ void WlrDisplay::bindGlobal(uint32_t name, const char *interface, uint32_t versi
 
 void WlrDisplay::addOutput(uint32_t name, uint32_t version)
 {
-    auto output = std::make_unique<WlrOutput>();
+    auto output = std::make_shared<WlrOutput>();
     output->registryName = name;
     output->output =
         static_cast<wl_output *>(wl_registry_bind(m_registry, name, &wl_output_interface, std::min(version, 2u)));
     wl_output_add_listener(output->output, &outputListener, output.get());
     watchOutput(*output);
     m_outputs.push_back(std::move(output));
+    Q_EMIT outputAdded(name);
 }
 
 void WlrDisplay::watchOutput(WlrOutput &output)
@@ -239,10 +286,8 @@ void WlrDisplay::removeGlobal(uint32_t name)
                                     [name](const auto &output) { return output->registryName == name; });
     if (found == m_outputs.end())
         return;
-    if ((*found)->xdgOutput)
-        zxdg_output_v1_destroy((*found)->xdgOutput);
-    wl_output_destroy((*found)->output);
     m_outputs.erase(found);
+    Q_EMIT outputRemoved(name);
 }
 
 void WlrDisplay::setSeatCapabilities(uint32_t capabilities)
@@ -269,7 +314,9 @@ void WlrDisplay::loadKeymap(int fd, uint32_t size)
 {
     m_keyState.reset();
     m_keymap.reset();
-    if (!m_xkbContext)
+    // A size past the file's end would fault on reading.
+    struct stat file;
+    if (!m_xkbContext || size == 0 || size > MaxKeymapSize || fstat(fd, &file) != 0 || off_t(size) > file.st_size)
         return;
     void *text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (text == MAP_FAILED)
@@ -286,6 +333,19 @@ void WlrDisplay::pressKey(uint32_t key)
 {
     if (!m_inputHandler || !m_keyState)
         return;
+    const auto held = [this](const char *modifier) {
+        return xkb_state_mod_name_is_active(m_keyState.get(), modifier, XKB_STATE_MODS_EFFECTIVE) > 0;
+    };
+    Qt::KeyboardModifiers modifiers;
+    modifiers.setFlag(Qt::ShiftModifier, held(XKB_MOD_NAME_SHIFT));
+    modifiers.setFlag(Qt::ControlModifier, held(XKB_MOD_NAME_CTRL));
+    modifiers.setFlag(Qt::AltModifier, held(XKB_MOD_NAME_ALT));
     // Wayland sends evdev codes; XKB numbers them 8 higher.
-    m_inputHandler->keyPressed(xkb_state_key_get_one_sym(m_keyState.get(), key + 8));
+    m_inputHandler->keyPressed(xkb_state_key_get_one_sym(m_keyState.get(), key + 8), modifiers);
+}
+
+void WlrDisplay::setModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group)
+{
+    if (m_keyState)
+        xkb_state_update_mask(m_keyState.get(), depressed, latched, locked, 0, 0, group);
 }

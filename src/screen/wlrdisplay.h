@@ -25,15 +25,23 @@ struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
 
-// One output of the desktop and where it lies in the desktop's logical coordinates.
+// One output of the desktop and where it lies in the desktop's logical coordinates. Shared,
+// so that a capture under way keeps the outputs it reads even when one goes meanwhile.
 struct WlrOutput
 {
+    WlrOutput() = default;
+    WlrOutput(const WlrOutput &) = delete;
+    WlrOutput &operator=(const WlrOutput &) = delete;
+    ~WlrOutput();
+
     wl_output *output = nullptr;
     zxdg_output_v1 *xdgOutput = nullptr;
-    uint32_t registryName = 0;
+    uint32_t registryName = 0; // never reused by the compositor, so it names the output
     QRect logical;
     int scale = 1; // device pixels per logical unit
 };
+
+using WlrOutputs = std::vector<std::shared_ptr<WlrOutput>>;
 
 // Receives the pointer and keyboard events of the seat; positions are surface-local.
 class WlrInputHandler
@@ -43,8 +51,9 @@ public:
     virtual void pointerLeft(wl_surface *surface) = 0;
     virtual void pointerMoved(double x, double y) = 0;
     virtual void buttonPressed(uint32_t button) = 0;
-    // `keysym` is the key's symbol under the keyboard's own keymap.
-    virtual void keyPressed(uint32_t keysym) = 0;
+    // `keysym` is the key's symbol under the keyboard's own keymap; `modifiers` are those
+    // held, as Qt names them.
+    virtual void keyPressed(uint32_t keysym, Qt::KeyboardModifiers modifiers) = 0;
 
 protected:
     ~WlrInputHandler() = default;
@@ -52,7 +61,8 @@ protected:
 
 // A private connection to a wlroots compositor beside Qt's own, dispatched from Qt's event
 // loop. It exists only where the compositor offers output region capture and layer surfaces,
-// which is how a wlroots desktop is recognised.
+// which is how a wlroots desktop is recognised. Once the connection fails it stays broken:
+// connectionLost() says so once, and its owner drops it.
 class WlrDisplay : public QObject
 {
     Q_OBJECT
@@ -69,7 +79,9 @@ public:
     zwlr_screencopy_manager_v1 *screencopy() const { return m_screencopy; }
     uint32_t screencopyVersion() const { return m_screencopyVersion; }
     zwlr_layer_shell_v1 *layerShell() const { return m_layerShell; }
-    const std::vector<std::unique_ptr<WlrOutput>> &outputs() const { return m_outputs; }
+    // Events dispatched during any call may change this list: iterate over a copy.
+    const WlrOutputs &outputs() const { return m_outputs; }
+    std::shared_ptr<WlrOutput> output(uint32_t registryName) const;
 
     void setInputHandler(WlrInputHandler *handler) { m_inputHandler = handler; }
 
@@ -77,10 +89,20 @@ public:
     // False when nothing arrived in time or the connection is broken.
     bool dispatchOnce(int timeoutMs);
     bool roundtrip();
+    bool isBroken() const { return m_broken; }
+
+Q_SIGNALS:
+    // Emitted while events are dispatched; an output's place and scale arrive later.
+    void outputAdded(uint32_t registryName);
+    void outputRemoved(uint32_t registryName);
+    // Emitted once, from within a call on this connection: delete it only later.
+    void connectionLost();
 
 private:
     explicit WlrDisplay(wl_display *display);
     void readEvents();
+    // Every failure of the connection ends here.
+    bool fail();
     void bindGlobal(uint32_t name, const char *interface, uint32_t version);
     void removeGlobal(uint32_t name);
     void addOutput(uint32_t name, uint32_t version);
@@ -88,6 +110,7 @@ private:
     void setSeatCapabilities(uint32_t capabilities);
     void loadKeymap(int fd, uint32_t size);
     void pressKey(uint32_t key);
+    void setModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
 
     static const struct wl_registry_listener registryListener;
     static const struct wl_seat_listener seatListener;
@@ -107,10 +130,11 @@ private:
     zwlr_screencopy_manager_v1 *m_screencopy = nullptr;
     uint32_t m_screencopyVersion = 0;
     zwlr_layer_shell_v1 *m_layerShell = nullptr;
-    std::vector<std::unique_ptr<WlrOutput>> m_outputs;
+    WlrOutputs m_outputs;
     WlrInputHandler *m_inputHandler = nullptr;
     std::unique_ptr<xkb_context, void (*)(xkb_context *)> m_xkbContext;
     std::unique_ptr<xkb_keymap, void (*)(xkb_keymap *)> m_keymap;
     std::unique_ptr<xkb_state, void (*)(xkb_state *)> m_keyState;
     QSocketNotifier *m_notifier = nullptr;
+    bool m_broken = false;
 };

@@ -91,7 +91,11 @@ bool WlrRegionCapture::capture(QImage &image, QPointF origin, double density)
     const QRectF region(origin, QSizeF(image.width() / density, image.height() / density));
     bool complete = true;
     size_t slot = 0;
-    for (const auto &output : m_display.outputs()) {
+    // Each capture dispatches events, which may add or remove outputs.
+    const WlrOutputs outputs = m_display.outputs();
+    for (const auto &output : outputs) {
+        if (m_display.isBroken())
+            return false;
         const QRect piece = region.intersected(QRectF(output->logical)).toAlignedRect() & output->logical;
         if (piece.isEmpty())
             continue;

@@ -7,55 +7,88 @@ std::unique_ptr<WlrScreenAccess> WlrScreenAccess::create()
     auto display = WlrDisplay::connectToCompositor();
     if (!display)
         return nullptr;
-    return std::unique_ptr<WlrScreenAccess>(new WlrScreenAccess(std::move(display)));
+    std::unique_ptr<WlrScreenAccess> screen(new WlrScreenAccess);
+    screen->useConnection(std::move(display));
+    return screen;
 }
 
-WlrScreenAccess::WlrScreenAccess(std::unique_ptr<WlrDisplay> display)
-    : m_display(std::move(display))
-    , m_overlay(*m_display)
-    , m_capture(*m_display)
-{
-    QObject::connect(&m_overlay, &WlrOverlay::clicked, [this] {
-        if (m_ended)
-            m_ended(true);
-    });
-    QObject::connect(&m_overlay, &WlrOverlay::cancelled, [this] {
-        if (m_ended)
-            m_ended(false);
-    });
-}
+WlrScreenAccess::Connection::Connection(std::unique_ptr<WlrDisplay> connected)
+    : display(std::move(connected))
+    , overlay(*display)
+    , capture(*display)
+{ }
 
 WlrScreenAccess::~WlrScreenAccess() = default;
 
-void WlrScreenAccess::beginSampling(SamplingEnded ended)
+bool WlrScreenAccess::useConnection(std::unique_ptr<WlrDisplay> display)
+{
+    if (!display)
+        return false;
+    m_connection = std::make_unique<Connection>(std::move(display));
+    QObject::connect(&m_connection->overlay, &WlrOverlay::clicked, &m_events, [this] { endByUser(true); });
+    QObject::connect(&m_connection->overlay, &WlrOverlay::cancelled, &m_events, [this] { endByUser(false); });
+    QObject::connect(&m_connection->overlay, &WlrOverlay::keyTyped, &m_events, [this](QKeyCombination key) {
+        if (m_key)
+            m_key(key);
+    });
+    QObject::connect(
+        m_connection->display.get(), &WlrDisplay::connectionLost, &m_events, [this] { dropConnection(); },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void WlrScreenAccess::dropConnection()
+{
+    endByUser(false);
+    m_pointerOutput.reset();
+    m_connection.reset();
+}
+
+void WlrScreenAccess::endByUser(bool picked)
+{
+    // The caller's handler ends sampling, which clears m_ended.
+    if (const SamplingEnded ended = m_ended)
+        ended(picked);
+}
+
+void WlrScreenAccess::beginSampling(SamplingEnded ended, SamplingKey key)
 {
     m_ended = std::move(ended);
-    m_overlay.show();
+    m_key = std::move(key);
+    if (!m_connection && !useConnection(WlrDisplay::connectToCompositor())) {
+        // The caller starts its sampling after this returns; end it from the event loop.
+        QMetaObject::invokeMethod(
+            &m_events, [this] { endByUser(false); }, Qt::QueuedConnection);
+        return;
+    }
+    m_connection->overlay.show();
 }
 
 void WlrScreenAccess::endSampling()
 {
     m_ended = nullptr;
-    m_overlay.hide();
+    m_key = nullptr;
+    if (m_connection)
+        m_connection->overlay.hide();
 }
 
-const WlrOutput *WlrScreenAccess::followPointer()
+std::shared_ptr<const WlrOutput> WlrScreenAccess::followPointer()
 {
-    if (const auto position = m_overlay.pointerPosition()) {
+    if (!m_connection)
+        return nullptr;
+    if (const auto position = m_connection->overlay.pointerPosition()) {
         m_pointer = *position;
-        m_pointerOutput = m_overlay.pointerOutput();
+        m_pointerOutput = m_connection->overlay.pointerOutput();
     }
     // The output may have gone since the pointer was last seen on it.
-    for (const auto &output : m_display->outputs()) {
-        if (output.get() == m_pointerOutput)
-            return output.get();
-    }
-    return nullptr;
+    if (m_pointerOutput && !m_connection->display->output(m_pointerOutput->registryName))
+        m_pointerOutput.reset();
+    return m_pointerOutput;
 }
 
 QPoint WlrScreenAccess::pointerPixel()
 {
-    const WlrOutput *output = followPointer();
+    const auto output = followPointer();
     if (!output)
         return QPoint(int(std::floor(m_pointer.x())), int(std::floor(m_pointer.y())));
     const QPointF local = (m_pointer - QPointF(output->logical.topLeft())) * output->scale;
@@ -70,14 +103,16 @@ QPoint WlrScreenAccess::pointerPosition()
 
 QImage WlrScreenAccess::capture(const QRect &rect)
 {
+    const auto output = followPointer();
+    if (!m_connection)
+        return {};
     QImage image(rect.size(), QImage::Format_RGB32);
-    const WlrOutput *output = followPointer();
     const int scale = output ? output->scale : 1;
     const QPointF anchor = output ? QPointF(output->logical.topLeft()) : QPointF();
     const QPointF origin = anchor + (QPointF(rect.topLeft()) - anchor) / scale;
     const QRect area = QRectF(origin, QSizeF(rect.size()) / scale).toAlignedRect();
-    m_overlay.clearFrameFrom(area);
-    m_capture.capture(image, origin, scale);
-    m_overlay.drawFrame(area);
-    return image;
+    m_connection->overlay.clearFrameFrom(area);
+    const bool captured = m_connection->capture.capture(image, origin, scale);
+    m_connection->overlay.drawFrame(area);
+    return captured ? image : QImage();
 }

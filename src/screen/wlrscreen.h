@@ -5,6 +5,8 @@
 #include "screen/wlroverlay.h"
 #include "screen/wlrregioncapture.h"
 
+#include <QObject>
+
 #include <memory>
 
 // Live sampling on wlroots desktops (sway, Hyprland, river, labwc, Wayfire), whose
@@ -15,6 +17,9 @@
 // Device pixels here are those of the output under the pointer, counted from that output's
 // logical position; on a desktop whose outputs all have scale 1 they are its logical
 // coordinates.
+//
+// When the private connection fails, sampling ends as if cancelled and the connection is
+// dropped; the next grab connects afresh.
 class WlrScreenAccess : public ScreenAccess
 {
 public:
@@ -25,23 +30,38 @@ public:
     Kind kind() const override { return Kind::Live; }
     QString limitation() const override { return {}; }
     bool samplesUntilClick() const override { return true; }
-    void beginSampling(SamplingEnded ended) override;
+    void beginSampling(SamplingEnded ended, SamplingKey key) override;
     void endSampling() override;
 
     QPoint pointerPixel() override;
     QPoint pointerPosition() override;
+    // A null image while there is no connection.
     QImage capture(const QRect &rect) override;
 
 private:
-    explicit WlrScreenAccess(std::unique_ptr<WlrDisplay> display);
-    // Takes the pointer's latest position, when the overlay knows one; the output it is on.
-    const WlrOutput *followPointer();
+    // The connection and what lives on it, made and dropped together.
+    struct Connection
+    {
+        explicit Connection(std::unique_ptr<WlrDisplay> connected);
+        std::unique_ptr<WlrDisplay> display;
+        WlrOverlay overlay;
+        WlrRegionCapture capture;
+    };
 
-    std::unique_ptr<WlrDisplay> m_display;
-    WlrOverlay m_overlay;
-    WlrRegionCapture m_capture;
+    WlrScreenAccess() = default;
+    bool useConnection(std::unique_ptr<WlrDisplay> display);
+    void dropConnection();
+    void endByUser(bool picked);
+    // Takes the pointer's latest position, when the overlay knows one; the output it is on.
+    std::shared_ptr<const WlrOutput> followPointer();
+
+    std::unique_ptr<Connection> m_connection;
+    // Delivers what happens on the connection from the event loop, never from within a
+    // call on the connection itself.
+    QObject m_events;
     SamplingEnded m_ended;
+    SamplingKey m_key;
     // The last position seen over the overlay, in logical coordinates, and its output.
     QPointF m_pointer;
-    const WlrOutput *m_pointerOutput = nullptr;
+    std::shared_ptr<const WlrOutput> m_pointerOutput;
 };

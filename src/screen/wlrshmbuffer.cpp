@@ -5,6 +5,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+const wl_buffer_listener WlrShmBuffer::listener = {
+    [](void *data, wl_buffer *) { static_cast<WlrShmBuffer *>(data)->m_busy = false; },
+};
+
 WlrShmBuffer::~WlrShmBuffer()
 {
     release();
@@ -15,9 +19,9 @@ bool WlrShmBuffer::ensure(wl_shm *shm, uint32_t format, int width, int height, i
     if (m_buffer && format == m_format && width == m_width && height == m_height && stride == m_stride)
         return true;
     release();
-    const size_t size = size_t(stride) * size_t(height);
-    if (size == 0)
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide || stride / 4 < width || stride > MaxSide * 4)
         return false;
+    const size_t size = size_t(stride) * size_t(height);
     const int fd = memfd_create("pigmora-shm", MFD_CLOEXEC);
     if (fd < 0)
         return false;
@@ -32,6 +36,7 @@ bool WlrShmBuffer::ensure(wl_shm *shm, uint32_t format, int width, int height, i
     }
     wl_shm_pool *pool = wl_shm_create_pool(shm, fd, int32_t(size));
     m_buffer = wl_shm_pool_create_buffer(pool, 0, width, height, stride, format);
+    wl_buffer_add_listener(m_buffer, &listener, this);
     wl_shm_pool_destroy(pool);
     close(fd);
     m_data = data;
@@ -52,4 +57,5 @@ void WlrShmBuffer::release()
     m_buffer = nullptr;
     m_data = nullptr;
     m_size = 0;
+    m_busy = false;
 }

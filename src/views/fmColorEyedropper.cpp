@@ -41,6 +41,7 @@ void TfrmColorPick::createEyedropper()
     abfColorPicker1 = new ScreenSampler(this);
     connect(abfColorPicker1, &ScreenSampler::tick, this, &TfrmColorPick::abfColorPicker1Timer);
     connect(abfColorPicker1, &ScreenSampler::endedByUser, this, &TfrmColorPick::endSamplingUntilClick);
+    connect(abfColorPicker1, &ScreenSampler::keyPressed, this, &TfrmColorPick::samplingKeyPressed);
     connect(btnGrab, &GrabButton::mouseDown, this, &TfrmColorPick::btnGrabMouseDown);
     connect(btnGrab, &GrabButton::mouseUp, this, &TfrmColorPick::btnGrabMouseUp);
     const ScreenAccess &screen = abfColorPicker1->screen();

@@ -2,6 +2,8 @@
 
 #include "views/screensampler.h"
 
+#include <QAction>
+
 // Sampling where the screen follows the pointer only under a cover of the program's own
 // (wlroots desktops): a click on the grab button starts it, the next click anywhere picks,
 // Escape cancels. The cover hides the pointer, so the eyedropper cursor is not set.
@@ -28,5 +30,17 @@ void TfrmColorPick::endSamplingUntilClick(bool picked)
     if (!picked) {
         setCurrentColor(m_colorBeforeGrab);
         fullRefresh();
+    }
+}
+
+// The cover has the keyboard, so the window's shortcuts (the zoom among them) come from it.
+void TfrmColorPick::samplingKeyPressed(QKeyCombination key)
+{
+    const QKeySequence pressed(key);
+    for (QAction *action : actions()) {
+        if (action->isEnabled() && action->shortcut() == pressed) {
+            action->trigger();
+            return;
+        }
     }
 }

@@ -37,6 +37,7 @@ bool ScreenSampler::isSampling() const
 
 void ScreenSampler::startUntilClick()
 {
-    m_screen->beginSampling([this](bool picked) { Q_EMIT endedByUser(picked); });
+    m_screen->beginSampling([this](bool picked) { Q_EMIT endedByUser(picked); },
+                            [this](QKeyCombination key) { Q_EMIT keyPressed(key); });
     m_timer->start();
 }

@@ -36,6 +36,8 @@ Q_SIGNALS:
     void tick();
     // Sampling started by startUntilClick() ends: true for the click, false for Escape.
     void endedByUser(bool picked);
+    // A key pressed during such sampling, which the window does not receive itself.
+    void keyPressed(QKeyCombination key);
 
 private:
     std::unique_ptr<ScreenAccess> m_screen;

@@ -178,13 +178,19 @@ bool HeadlessSway::click()
         && command(cursor + QStringList{QStringLiteral("release"), QStringLiteral("button1")});
 }
 
-bool HeadlessSway::startKeyPress(const QString &key)
+bool HeadlessSway::startKeyPress(const QString &key, const QStringList &modifiers)
 {
     // The seat has a keyboard only while wtype runs. Its pause before the key lets clients,
     // whose event loop keeps running meanwhile, take the new keyboard first.
     stop(m_keyboard);
+    QStringList arguments{QStringLiteral("-s"), QStringLiteral("300")};
+    for (const QString &modifier : modifiers)
+        arguments << QStringLiteral("-M") << modifier;
+    arguments << QStringLiteral("-k") << key;
+    for (const QString &modifier : modifiers)
+        arguments << QStringLiteral("-m") << modifier;
     m_keyboard.setProcessEnvironment(clientEnvironment());
-    m_keyboard.start(QStringLiteral("wtype"), {QStringLiteral("-s"), QStringLiteral("300"), QStringLiteral("-k"), key});
+    m_keyboard.start(QStringLiteral("wtype"), arguments);
     return m_keyboard.waitForStarted();
 }
 

@@ -31,9 +31,9 @@ public:
     // Moves the pointer to a position in the desktop's logical coordinates.
     bool movePointer(QPoint position);
     bool click();
-    // Starts sending one key, as wtype names it, through a virtual keyboard; the key
-    // arrives while the caller's event loop runs.
-    bool startKeyPress(const QString &key);
+    // Starts sending one key, as wtype names it, with the modifiers held (wtype's names),
+    // through a virtual keyboard; the key arrives while the caller's event loop runs.
+    bool startKeyPress(const QString &key, const QStringList &modifiers = {});
     // Reads a region with grim, the compositor's own reference client.
     QImage grab(const QRect &region);
 

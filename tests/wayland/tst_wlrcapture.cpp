@@ -4,10 +4,16 @@
 #include "screen/wlrdisplay.h"
 #include "screen/wlroverlay.h"
 #include "screen/wlrregioncapture.h"
+#include "screen/wlrshmbuffer.h"
+
+#include <wayland/wlr-layer-shell-unstable-v1-client.h>
 
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <ctime>
+#include <wayland-client.h>
 
 namespace {
 
@@ -43,6 +49,13 @@ QString firstMismatch(const QImage &image, QPoint topLeft)
         }
     }
     return {};
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -169,6 +182,64 @@ private Q_SLOTS:
         QVERIFY(m_display->roundtrip());
         QCoreApplication::processEvents();
         QCOMPARE(clicked.size(), 0);
+    }
+
+    // A protocol error that arrives with other events leaves them queued for good; reading
+    // on must not spin, and the connection reports itself lost once.
+    void protocolErrorBreaksTheConnectionWithoutSpinning()
+    {
+        QSignalSpy lost(m_display.get(), &WlrDisplay::connectionLost);
+        wl_callback *answered = wl_display_sync(m_display->display());
+        wl_surface *surface = wl_compositor_create_surface(m_display->compositor());
+        zwlr_layer_surface_v1 *layerSurface = zwlr_layer_shell_v1_get_layer_surface(
+            m_display->layerShell(), surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "pigmora-test");
+        zwlr_layer_surface_v1_set_anchor(layerSurface, 0xff);
+
+        WlrRegionCapture capture(*m_display);
+        QImage image(8, 8, QImage::Format_RGB32);
+        QVERIFY(!capture.capture(image, QPointF(10, 10)));
+        const double cpuBefore = processCpuSeconds();
+        QTest::qWait(300);
+        QVERIFY2(processCpuSeconds() - cpuBefore < 0.2, "the event loop spins on the broken connection");
+        QVERIFY(m_display->isBroken());
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(!m_display->roundtrip());
+        QVERIFY(!capture.capture(image, QPointF(10, 10)));
+        QCOMPARE(lost.size(), 1);
+        zwlr_layer_surface_v1_destroy(layerSurface);
+        wl_surface_destroy(surface);
+        wl_callback_destroy(answered);
+    }
+
+    void shmBufferRefusesSizesOutOfBounds_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("stride");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("ordinary") << 166 << 130 << 664 << true;
+        QTest::newRow("padded rows") << 166 << 130 << 704 << true;
+        QTest::newRow("largest side") << WlrShmBuffer::MaxSide << 1 << WlrShmBuffer::MaxSide * 4 << true;
+        QTest::newRow("no width") << 0 << 130 << 664 << false;
+        QTest::newRow("no height") << 166 << 0 << 664 << false;
+        QTest::newRow("negative width, as a huge unsigned one reads") << -4 << 130 << 664 << false;
+        QTest::newRow("wider than any display")
+            << WlrShmBuffer::MaxSide + 1 << 1 << (WlrShmBuffer::MaxSide + 1) * 4 << false;
+        QTest::newRow("taller than any display") << 1 << WlrShmBuffer::MaxSide + 1 << 4 << false;
+        QTest::newRow("stride shorter than a row") << 166 << 130 << 660 << false;
+        QTest::newRow("stride past any row") << 16 << 16 << WlrShmBuffer::MaxSide * 4 + 4 << false;
+    }
+
+    void shmBufferRefusesSizesOutOfBounds()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, stride);
+        QFETCH(bool, accepted);
+        WlrShmBuffer buffer;
+        QCOMPARE(buffer.ensure(m_display->shm(), WL_SHM_FORMAT_XRGB8888, width, height, stride), accepted);
+        QCOMPARE(buffer.data() != nullptr, accepted);
+        QVERIFY(m_display->roundtrip());
     }
 
 private:

@@ -1,7 +1,8 @@
 // Test helper for a headless wlroots compositor: holds a virtual pointer, so that the seat
 // has a pointer the compositor's own commands can move and click, and covers every output
-// with the position-encoding picture on a layer above all windows. Prints "ready" once the
-// pictures are on screen and then serves until the compositor goes away.
+// with the position-encoding picture on a layer above all windows, also outputs that appear
+// later, redrawn where an output moves or changes size. Prints "ready" once the pictures are
+// on screen and then serves until the compositor goes away.
 
 #include "desktoppattern.h"
 
@@ -29,7 +30,10 @@ struct Output
     int scale = 1;
     wl_surface *surface = nullptr;
     zwlr_layer_surface_v1 *layerSurface = nullptr;
-    bool drawn = false;
+    uint32_t width = 0; // logical size, as configured
+    uint32_t height = 0;
+    int drawnX = -1; // where the picture now shown was drawn for
+    int drawnY = -1;
 };
 
 struct Globals
@@ -44,6 +48,10 @@ struct Globals
 };
 
 Globals globals;
+bool serving = false;
+
+void setUp(Output &output);
+void draw(Output &output);
 
 void onGlobal(void *, wl_registry *registry, uint32_t name, const char *interface, uint32_t)
 {
@@ -69,6 +77,8 @@ void onGlobal(void *, wl_registry *registry, uint32_t name, const char *interfac
     else if (is(wl_output_interface)) {
         auto output = std::make_unique<Output>();
         output->output = static_cast<wl_output *>(wl_registry_bind(registry, name, &wl_output_interface, 2));
+        if (serving)
+            setUp(*output);
         globals.outputs.push_back(std::move(output));
     }
 }
@@ -92,16 +102,22 @@ const zxdg_output_v1_listener xdgOutputListener = {
         static_cast<Output *>(data)->y = y;
     },
     [](void *, zxdg_output_v1 *, int32_t, int32_t) {},
-    [](void *, zxdg_output_v1 *) {},
+    [](void *data, zxdg_output_v1 *) {
+        auto *output = static_cast<Output *>(data);
+        if (output->surface && (output->x != output->drawnX || output->y != output->drawnY))
+            draw(*output);
+    },
     [](void *, zxdg_output_v1 *, const char *) {},
     [](void *, zxdg_output_v1 *, const char *) {},
 };
 
 // Drawn in device pixels, so that every device pixel of the output has a colour of its own.
-void draw(Output &output, uint32_t logicalWidth, uint32_t logicalHeight)
+void draw(Output &output)
 {
-    const uint32_t width = logicalWidth * uint32_t(output.scale);
-    const uint32_t height = logicalHeight * uint32_t(output.scale);
+    if (output.width == 0 || output.height == 0)
+        return;
+    const uint32_t width = output.width * uint32_t(output.scale);
+    const uint32_t height = output.height * uint32_t(output.scale);
     const size_t stride = size_t(width) * 4;
     const size_t size = stride * height;
     const int fd = memfd_create("pattern", MFD_CLOEXEC);
@@ -122,18 +138,48 @@ void draw(Output &output, uint32_t logicalWidth, uint32_t logicalHeight)
     wl_surface_attach(output.surface, buffer, 0, 0);
     wl_surface_damage(output.surface, 0, 0, int32_t(width), int32_t(height));
     wl_surface_commit(output.surface);
-    output.drawn = true;
+    output.drawnX = output.x;
+    output.drawnY = output.y;
 }
 
 const zwlr_layer_surface_v1_listener layerSurfaceListener = {
     [](void *data, zwlr_layer_surface_v1 *surface, uint32_t serial, uint32_t width, uint32_t height) {
         zwlr_layer_surface_v1_ack_configure(surface, serial);
         auto *output = static_cast<Output *>(data);
-        if (!output->drawn)
-            draw(*output, width, height);
+        if (output->drawnX < 0 || width != output->width || height != output->height) {
+            output->width = width;
+            output->height = height;
+            draw(*output);
+        }
     },
     [](void *, zwlr_layer_surface_v1 *) {},
 };
+
+void watch(Output &output)
+{
+    wl_output_add_listener(output.output, &outputListener, &output);
+    output.xdgOutput = zxdg_output_manager_v1_get_xdg_output(globals.outputManager, output.output);
+    zxdg_output_v1_add_listener(output.xdgOutput, &xdgOutputListener, &output);
+}
+
+void cover(Output &output)
+{
+    output.surface = wl_compositor_create_surface(globals.compositor);
+    output.layerSurface = zwlr_layer_shell_v1_get_layer_surface(globals.layerShell, output.surface, output.output,
+                                                                ZWLR_LAYER_SHELL_V1_LAYER_TOP, "pattern");
+    zwlr_layer_surface_v1_set_anchor(output.layerSurface,
+                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM
+                                         | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_exclusive_zone(output.layerSurface, -1);
+    zwlr_layer_surface_v1_add_listener(output.layerSurface, &layerSurfaceListener, &output);
+    wl_surface_commit(output.surface);
+}
+
+void setUp(Output &output)
+{
+    watch(output);
+    cover(output);
+}
 
 } // namespace
 
@@ -153,27 +199,16 @@ int main()
         return 1;
     }
     zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.pointerManager, globals.seat);
-    for (const auto &output : globals.outputs) {
-        wl_output_add_listener(output->output, &outputListener, output.get());
-        output->xdgOutput = zxdg_output_manager_v1_get_xdg_output(globals.outputManager, output->output);
-        zxdg_output_v1_add_listener(output->xdgOutput, &xdgOutputListener, output.get());
-    }
+    for (const auto &output : globals.outputs)
+        watch(*output);
     wl_display_roundtrip(display);
-    for (const auto &output : globals.outputs) {
-        output->surface = wl_compositor_create_surface(globals.compositor);
-        output->layerSurface = zwlr_layer_shell_v1_get_layer_surface(
-            globals.layerShell, output->surface, output->output, ZWLR_LAYER_SHELL_V1_LAYER_TOP, "pattern");
-        zwlr_layer_surface_v1_set_anchor(output->layerSurface,
-                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM
-                                             | ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-        zwlr_layer_surface_v1_set_exclusive_zone(output->layerSurface, -1);
-        zwlr_layer_surface_v1_add_listener(output->layerSurface, &layerSurfaceListener, output.get());
-        wl_surface_commit(output->surface);
-    }
+    for (const auto &output : globals.outputs)
+        cover(*output);
     // Configure, then the drawn buffers; the last round trip makes sure the compositor has
     // taken them.
     wl_display_roundtrip(display);
     wl_display_roundtrip(display);
+    serving = true;
     std::printf("ready\n");
     std::fflush(stdout);
     while (wl_display_dispatch(display) != -1) { }

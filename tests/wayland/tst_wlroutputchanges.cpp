@@ -1,0 +1,203 @@
+#include "desktoppattern.h"
+#include "headlesssway.h"
+
+#include "app/errorbox.h"
+#include "app/fmColor.h"
+#include "colour/tcolor.h"
+#include "views/screensampler.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+const QList<QRect> Outputs{{0, 0, 1280, 720}, {1280, 0, 640, 480}};
+
+// What the desktop shows at a logical position when its outputs lie at `layout` (all at
+// scale 1): the picture, or black outside them.
+QRgb desktopPixel(QPoint position, const QList<QRect> &layout)
+{
+    for (const QRect &output : layout) {
+        if (output.contains(position))
+            return 0xff000000u | desktopPatternRgb(position.x(), position.y());
+    }
+    return qRgb(0, 0, 0);
+}
+
+QRgb rgbOf(pigmora::TColor color)
+{
+    return qRgb(pigmora::redOf(color), pigmora::greenOf(color), pigmora::blueOf(color));
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+// The live eyedropper on a headless sway whose outputs come, move and go while it samples,
+// and whose connection breaks. The window runs offscreen, so each test has a compositor of
+// its own that it may change or stop.
+class TestWlrOutputChanges : public QObject
+{
+    Q_OBJECT
+
+private:
+    template <typename Control>
+    Control *find(const char *name) const
+    {
+        auto *control = m_window->findChild<Control *>(QLatin1String(name));
+        if (!control)
+            qFatal("no control named %s", name);
+        return control;
+    }
+    QString label(const char *name) const { return find<QLabel>(name)->text(); }
+    ScreenSampler *sampler() const { return m_window->findChild<ScreenSampler *>(); }
+    void clickGrab() const { QTest::mouseClick(find<QAbstractButton>("btnGrab"), Qt::LeftButton); }
+    void tick() const { QMetaObject::invokeMethod(find<QTimer>("abfColorPicker1"), "timeout"); }
+
+    bool readsAt(QPoint position) const
+    {
+        return label("lblXPos") == QString::number(position.x()) && label("lblYPos") == QString::number(position.y());
+    }
+
+    // Moves the pointer and waits until the eyedropper reads the desktop's pixel there.
+    bool samplesAt(QPoint position, const QList<QRect> &layout)
+    {
+        if (!m_sway->movePointer(position))
+            return false;
+        return QTest::qWaitFor([&] {
+            tick();
+            return readsAt(position) && rgbOf(m_window->currentColor()) == desktopPixel(position, layout);
+        });
+    }
+
+    bool startSampling(QPoint position)
+    {
+        clickGrab();
+        return sampler()->isSampling() && samplesAt(position, Outputs);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_sway = std::make_unique<HeadlessSway>(Outputs);
+        QVERIFY2(m_sway->error().isEmpty(), qPrintable(m_sway->error()));
+        m_sway->exportEnvironment();
+        QSettings(QStringLiteral("Vantrel"), QStringLiteral("Pigmora")).clear();
+        m_window = std::make_unique<TfrmColorPick>();
+        m_window->show();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_sway.reset();
+    }
+
+    // Outputs announced while no event is read arrive in the middle of the next capture,
+    // which walks the list of outputs; several, so the list must grow. Each new output is
+    // covered at once: the pointer over it is hidden, read where it is, and its click picks.
+    void addedOutputsAreSampledAndPick()
+    {
+        QVERIFY(startSampling({300, 200}));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(m_sway->command({QStringLiteral("create_output")}));
+        tick();
+        QVERIFY(sampler()->isSampling());
+
+        const QRect added(0, 720, 400, 300);
+        QVERIFY(m_sway->command({QStringLiteral("output"), QStringLiteral("HEADLESS-3"), QStringLiteral("resolution"),
+                                 QStringLiteral("400x300"), QStringLiteral("position"), QStringLiteral("0"),
+                                 QStringLiteral("720")}));
+        const QPoint onAdded(100, 850);
+        QVERIFY(samplesAt(onAdded, Outputs + QList<QRect>{added}));
+        QVERIFY(m_sway->click());
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(rgbOf(m_window->currentColor()), desktopPixel(onAdded, {added}));
+    }
+
+    // A moved output is read where it now lies, and the readout names that place.
+    void movedOutputIsReadWhereItLies()
+    {
+        QVERIFY(startSampling({1500, 100}));
+        QVERIFY(m_sway->command({QStringLiteral("output"), QStringLiteral("HEADLESS-2"), QStringLiteral("position"),
+                                 QStringLiteral("0"), QStringLiteral("720")}));
+        const QList<QRect> layout{Outputs[0], {0, 720, 640, 480}};
+        QVERIFY(samplesAt({100, 850}, layout));
+        QVERIFY(samplesAt({639, 1199}, layout));
+        QVERIFY(m_sway->click());
+        QTRY_VERIFY(!sampler()->isSampling());
+    }
+
+    // Sampling goes on over the outputs that are left.
+    void removedOutputEndsNothing()
+    {
+        QVERIFY(startSampling({1500, 100}));
+        QVERIFY(m_sway->command({QStringLiteral("output"), QStringLiteral("HEADLESS-2"), QStringLiteral("disable")}));
+        QVERIFY(samplesAt({700, 400}, {Outputs[0]}));
+        QTest::qWait(100);
+        QVERIFY(sampler()->isSampling());
+        QVERIFY(m_sway->click());
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(rgbOf(m_window->currentColor()), desktopPixel({700, 400}, Outputs));
+    }
+
+    // The cover has the keyboard: the zoom shortcuts work through it.
+    void zoomShortcutsWorkWhileSampling()
+    {
+        auto *zoom = find<QComboBox>("cbxZoom");
+        QCOMPARE(zoom->currentIndex(), 4);
+        QVERIFY(startSampling({640, 360}));
+        QVERIFY(m_sway->startKeyPress(QStringLiteral("F3"), {QStringLiteral("shift")}));
+        QTRY_COMPARE(zoom->currentIndex(), 2);
+        QVERIFY(sampler()->isSampling());
+        QVERIFY(m_sway->startKeyPress(QStringLiteral("Escape")));
+        QTRY_VERIFY(!sampler()->isSampling());
+    }
+
+    // When the compositor goes, sampling ends as cancelled without spinning, and the window
+    // keeps working: a later grab ends at once for want of a compositor.
+    void lostConnectionEndsSampling()
+    {
+        const pigmora::TColor before = m_window->currentColor();
+        QVERIFY(startSampling({900, 300}));
+        QVERIFY(m_window->currentColor() != before);
+        m_sway.reset();
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(m_window->currentColor(), before);
+
+        const double cpuBefore = processCpuSeconds();
+        QTest::qWait(500);
+        QVERIFY2(processCpuSeconds() - cpuBefore < 0.25, "the event loop spins on the dead connection");
+
+        clickGrab();
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(m_window->currentColor(), before);
+    }
+
+private:
+    std::unique_ptr<HeadlessSway> m_sway;
+    std::unique_ptr<TfrmColorPick> m_window;
+};
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("PIGMORA_SCREEN_BACKEND", "wlroots");
+    PigmoraApplication application(argc, argv);
+    TestWlrOutputChanges test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wlroutputchanges.moc"
