@@ -72,16 +72,18 @@ WlrOverlay::~WlrOverlay()
     m_display.setInputHandler(nullptr);
 }
 
-bool WlrOverlay::show()
+void WlrOverlay::show()
 {
     if (m_shown)
-        return true;
+        return;
     m_shown = true;
     for (const auto &output : WlrOutputs(m_display.outputs()))
         addSurface(*output);
     // The first round trip brings the sizes, on which the surfaces get their buffers; the
-    // second makes sure the compositor shows them before the pointer moves on.
-    return m_display.roundtrip() && m_display.roundtrip();
+    // second makes sure the compositor shows them before the pointer moves on. A failure
+    // is the connection's, which reports it.
+    if (m_display.roundtrip())
+        m_display.roundtrip();
 }
 
 void WlrOverlay::hide()

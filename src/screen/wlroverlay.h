@@ -29,8 +29,7 @@ public:
     explicit WlrOverlay(WlrDisplay &display, QObject *parent = nullptr);
     ~WlrOverlay() override;
 
-    // False when the compositor did not take the surfaces (the connection failed).
-    bool show();
+    void show();
     void hide();
     bool isShown() const { return m_shown; }
 
