@@ -3,6 +3,7 @@
 #include "app/colorswatch.h"
 #include "app/errorbox.h"
 #include "app/systemcolors.h"
+#include "palette/completionlist.h"
 #include "palette/gimppalette.h"
 #include "palette/palettefile.h"
 
@@ -55,6 +56,7 @@ QFileDialog *paletteDialog(QWidget *parent, const char *name, QFileDialog::Accep
     dialog->setDefaultSuffix(QStringLiteral("plt"));
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    closeCompletionListOnAccept(dialog);
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString &filter) {
         dialog->setDefaultSuffix(isGimpFilter(filter) ? QStringLiteral("gpl") : QStringLiteral("plt"));
     });

@@ -10,7 +10,8 @@ QString documentPath(const QString &fileName);
 
 // Hands a document or an address to the desktop's default handler. When that fails (or the
 // document does not exist), shows the warning "The following link is invalid :" with what
-// was to be opened.
+// was to be opened. The handler's failure may be known only later, when it ends; the warning
+// comes then.
 void openOrWarn(const QUrl &target);
 
 inline const QString readmeFileName = QStringLiteral("readme.txt");

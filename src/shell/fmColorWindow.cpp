@@ -1,11 +1,11 @@
 #include "app/fmColor.h"
 
 #include "app/colorswatch.h"
+#include "shell/captionfontdialog.h"
 #include "shell/windowframe.h"
 #include "shell/windowmover.h"
 
 #include <QAction>
-#include <QFontDialog>
 
 void TfrmColorPick::FormMouseDown(Qt::MouseButton button, QPoint globalPosition)
 {
@@ -45,11 +45,10 @@ void TfrmColorPick::UseTextClick()
     pnlColor->setCaption(shown ? QStringLiteral("Color Text") : QString());
 }
 
+// A font set again, even to its own attributes, is matched anew; an unchanged one is left.
 void TfrmColorPick::ChangeFont1Click()
 {
-    QFontDialog FontDialog1(pnlColor->font(), this);
-    FontDialog1.setObjectName(QStringLiteral("FontDialog1"));
-    FontDialog1.setOption(QFontDialog::DontUseNativeDialog);
-    if (FontDialog1.exec() == QDialog::Accepted)
-        pnlColor->setFont(FontDialog1.selectedFont());
+    const std::optional<QFont> chosen = chooseCaptionFont(this, pnlColor->font());
+    if (chosen && *chosen != pnlColor->font())
+        pnlColor->setFont(*chosen);
 }
