@@ -18,9 +18,6 @@ void refreshBetween(benchmark::State &state, pigmora::TColor first, pigmora::TCo
     for (auto _ : state) {
         window->setCurrentColor(flip ? first : second);
         flip = !flip;
-        window->disablechanges();
-        window->updatevalues(FromCommand);
-        window->enablechanges();
     }
 }
 

@@ -35,18 +35,8 @@ TfrmColorPick::TfrmColorPick(QWidget *parent)
     createMenus();
     setTabOrders();
     createShellServices();
-    enablechanges();
+    connectInputs();
     FormCreate();
-}
-
-pigmora::TColor TfrmColorPick::currentColor() const
-{
-    return pnlColor->color();
-}
-
-void TfrmColorPick::setCurrentColor(pigmora::TColor color)
-{
-    pnlColor->setColor(color);
 }
 
 void TfrmColorPick::FormCreate()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "colour/colorstate.h"
 #include "colour/randomgenerator.h"
 #include "colour/tcolor.h"
-#include "palette/colorstack.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -39,9 +39,9 @@ enum ChangeSource : int {
     FromMagnifier = 6, // the caller has already set the colour
 };
 
-// The main window. It holds the one current colour (the fill of `pnlColor`), every input
-// and view that shows it, and the commands. Handlers read controls, call the core and
-// write controls; the colour arithmetic lives in the core.
+// The main window: a view of one colour state (`pigmora::ColorState`), every input and view
+// that shows it, and the commands. A handler passes the user's input to the state and
+// writes what the state says every control must now show.
 class TfrmColorPick : public QWidget
 {
     Q_OBJECT
@@ -54,14 +54,14 @@ public:
     void setVisible(bool visible) override;
 
     pigmora::TColor currentColor() const;
-    // Replaces the colour without refreshing anything; the caller refreshes.
+    // Makes `color` current and rewrites every input and view.
     void setCurrentColor(pigmora::TColor color);
 
-    // The refresh: rewrites every input and view from the current colour except the group
-    // that started the change. It runs between `disablechanges` and `enablechanges`
-    // because assigning a box or slider raises its change event.
+    // A change from `source`: the state takes the group's input and says what every other
+    // control shows, which updatevalues writes.
     void UpdateColor(ChangeSource source);
-    void updatevalues(ChangeSource source);
+    void updatevalues(const pigmora::Refresh &refresh);
+    // While changes are disabled the inputs' handlers do nothing; the calls nest.
     void disablechanges();
     void enablechanges();
 
@@ -89,6 +89,7 @@ private:
     void fullRefresh();
 
     // Change handlers of the thirteen inputs.
+    void connectInputs();
     void CurrencyEdit1Change();
     void ScrollBarBlueChange();
     void ScrollBarBrightnessChange();
@@ -104,7 +105,8 @@ private:
 
     // Colour codes.
     QString getcolorstring(pigmora::TColor color) const;
-    pigmora::TColor translatecolor(const QString &text) const;
+    // Nothing when the text is no code of the chosen format.
+    std::optional<pigmora::TColor> translatecolor(const QString &text) const;
     void cbxDisplayChange();
     void HTMLHex1Click(int tag);
     void btnSetClick();
@@ -115,15 +117,14 @@ private:
 
     // History.
     void setnewcolor();
-    void setoldcolor();
     void UndoColorChange1Click();
     void RedoColorchange1Click();
 
     // Strips and wheel.
     void paintInitialRamps();
-    void UpdateRGBRectangles();
-    void UpdateHSVRectangles();
-    void UpdateCircle();
+    void UpdateRGBRectangles(const std::array<int, 3> &positions);
+    void UpdateHSVRectangles(const std::array<int, 3> &positions);
+    void UpdateCircle(int value);
     void UpdateHueSaturationfromMouse(QPoint position);
     void imgColorWheelMouseDown(Qt::MouseButton button, QPoint position);
     void imgColorWheelMouseMove(QPoint position);
@@ -256,13 +257,10 @@ private:
     QMenu *PopupMenu2 = nullptr;
     QMenu *PopupMenu3 = nullptr;
 
-    // One link per input, in the order the refresh detaches and attaches them.
-    std::array<QMetaObject::Connection, 13> m_changeLinks;
+    pigmora::ColorState m_state;
+    int m_changesHeld = 0;
 
     pigmora::RandomGenerator m_random;
-    pigmora::ColorStack UndoColors;
-    pigmora::ColorStack RedoColors;
-    int CircleValue = 0;
     bool Dragging = false;
 
     ScreenSampler *abfColorPicker1 = nullptr;

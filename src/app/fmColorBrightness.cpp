@@ -1,17 +1,9 @@
 #include "app/fmColor.h"
 
-#include "colour/brightness.h"
-
 #include <QScrollBar>
 
 void TfrmColorPick::ScrollBarBrightnessChange()
 {
-    const pigmora::RGBPositions before{ScrollBarRed->value(), ScrollBarGreen->value(), ScrollBarBlue->value()};
-    disablechanges();
-    const pigmora::RGBPositions after = pigmora::adjustBrightness(before, ScrollBarBrightness->value());
-    ScrollBarRed->setValue(after.red);
-    ScrollBarGreen->setValue(after.green);
-    ScrollBarBlue->setValue(after.blue);
-    enablechanges();
-    UpdateColor(FromRGBSliders);
+    if (m_changesHeld == 0)
+        updatevalues(m_state.moveBrightness(ScrollBarBrightness->value()));
 }

@@ -8,20 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include <stdexcept>
-
 using pigmora::TColor;
-
-namespace {
-
-// Raised when code text cannot be read as a colour.
-class ConversionError : public std::runtime_error
-{
-public:
-    ConversionError() : std::runtime_error("not a colour code") { }
-};
-
-} // namespace
 
 QString TfrmColorPick::getcolorstring(TColor color) const
 {
@@ -30,14 +17,11 @@ QString TfrmColorPick::getcolorstring(TColor color) const
 
 // The text is read one byte per character; characters beyond Latin-1 become '?', which no
 // format accepts, so they fail like any other stray character.
-TColor TfrmColorPick::translatecolor(const QString &text) const
+std::optional<TColor> TfrmColorPick::translatecolor(const QString &text) const
 {
     const QByteArray bytes = text.toLatin1();
-    const auto color = pigmora::translateColorCode(
-        cbxDisplay->currentIndex(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (!color)
-        throw ConversionError();
-    return *color;
+    return pigmora::translateColorCode(cbxDisplay->currentIndex(),
+                                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void TfrmColorPick::cbxDisplayChange()
@@ -51,18 +35,17 @@ void TfrmColorPick::HTMLHex1Click(int tag)
     edtColor->setText(getcolorstring(currentColor()));
 }
 
+// The undo point comes first, so a code that cannot be read still records one.
 void TfrmColorPick::btnSetClick()
 {
-    try {
-        setnewcolor();
-        const TColor color = translatecolor(edtColor->text());
-        setCurrentColor(color);
-        fullRefresh();
-    } catch (...) {
-        QMessageBox box(QMessageBox::NoIcon, applicationTitle, QStringLiteral("Unable to convert color values."),
-                        QMessageBox::Ok, this);
-        box.exec();
+    setnewcolor();
+    if (const auto color = translatecolor(edtColor->text())) {
+        setCurrentColor(*color);
+        return;
     }
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle, QStringLiteral("Unable to convert color values."),
+                    QMessageBox::Ok, this);
+    box.exec();
 }
 
 void TfrmColorPick::btnCopyClick()

@@ -5,168 +5,137 @@
 #include "app/systemcolors.h"
 #include "colour/conversions.h"
 #include "colour/htmlcolors.h"
-#include "colour/rounding.h"
 
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
-
-#include <cmath>
+#include <QSignalBlocker>
 
 using pigmora::TColor;
 
-namespace {
-
-int truncated(const CurrencyEdit *box)
+void TfrmColorPick::connectInputs()
 {
-    return static_cast<int>(std::trunc(box->value()));
+    for (CurrencyEdit *box : {CurrencyEdit1, CurrencyEdit2, CurrencyEdit3})
+        connect(box, &CurrencyEdit::changed, this, &TfrmColorPick::CurrencyEdit1Change);
+    for (QScrollBar *slider : {ScrollBarRed, ScrollBarGreen, ScrollBarBlue})
+        connect(slider, &QScrollBar::valueChanged, this, &TfrmColorPick::ScrollBarBlueChange);
+    connect(ScrollBarBrightness, &QScrollBar::valueChanged, this, &TfrmColorPick::ScrollBarBrightnessChange);
+    for (CurrencyEdit *box : {CurrencyEdit4, CurrencyEdit5, CurrencyEdit6})
+        connect(box, &CurrencyEdit::changed, this, &TfrmColorPick::CurrencyEdit4Change);
+    for (QScrollBar *slider : {ScrollBarHue, ScrollBarSaturation, ScrollBarValue})
+        connect(slider, &QScrollBar::valueChanged, this, &TfrmColorPick::ScrollBarHueChange);
 }
-
-int rounded(double value)
-{
-    return static_cast<int>(pigmora::roundHalfEven(value));
-}
-
-} // namespace
 
 void TfrmColorPick::UpdateColor(ChangeSource source)
 {
     switch (source) {
     case FromRGBBoxes:
-        setCurrentColor(
-            pigmora::packColor(truncated(CurrencyEdit1), truncated(CurrencyEdit2), truncated(CurrencyEdit3)));
+        updatevalues(m_state.editRGBBoxes({CurrencyEdit1->value(), CurrencyEdit2->value(), CurrencyEdit3->value()}));
         break;
     case FromRGBSliders:
-        setCurrentColor(pigmora::packColor(ScrollBarRed->value(), ScrollBarGreen->value(), ScrollBarBlue->value()));
+        updatevalues(m_state.moveRGBSliders({ScrollBarRed->value(), ScrollBarGreen->value(), ScrollBarBlue->value()}));
         break;
     case FromHSVBoxes:
-    case FromHSVSliders: {
-        const bool boxes = source == FromHSVBoxes;
-        int red = 0, green = 0, blue = 0;
-        pigmora::HSVToRGB(boxes ? CurrencyEdit4->value() : ScrollBarHue->value(),
-                          boxes ? CurrencyEdit5->value() : ScrollBarSaturation->value(),
-                          boxes ? CurrencyEdit6->value() : ScrollBarValue->value(), red, green, blue);
-        setCurrentColor(pigmora::packColor(red, green, blue));
+        updatevalues(m_state.editHSVBoxes({CurrencyEdit4->value(), CurrencyEdit5->value(), CurrencyEdit6->value()}));
         break;
-    }
+    case FromHSVSliders:
+        updatevalues(
+            m_state.moveHSVSliders({ScrollBarHue->value(), ScrollBarSaturation->value(), ScrollBarValue->value()}));
+        break;
     case FromCommand:
-    case FromMagnifier: break;
+    case FromMagnifier: updatevalues(m_state.setColor(m_state.color())); break;
     }
-    disablechanges();
-    updatevalues(source);
-    enablechanges();
 }
 
-void TfrmColorPick::updatevalues(ChangeSource source)
+// The inputs' signals are blocked while they are written, so no handler runs meanwhile
+// and a refresh that starts inside another one is harmless.
+void TfrmColorPick::updatevalues(const pigmora::Refresh &refresh)
 {
-    const TColor color = currentColor();
-    if (source != FromRGBBoxes) {
-        CurrencyEdit1->setValue(pigmora::redOf(color));
-        CurrencyEdit2->setValue(pigmora::greenOf(color));
-        CurrencyEdit3->setValue(pigmora::blueOf(color));
-    }
-    if (source != FromRGBSliders) {
-        ScrollBarRed->setValue(truncated(CurrencyEdit1));
-        ScrollBarGreen->setValue(truncated(CurrencyEdit2));
-        ScrollBarBlue->setValue(truncated(CurrencyEdit3));
-    }
-    // The boxes as read, so a fractional red typed a moment ago counts with its fraction.
-    ScrollBarBrightness->setValue(
-        static_cast<int>(std::trunc((CurrencyEdit1->value() + CurrencyEdit2->value() + CurrencyEdit3->value()) / 3)));
+    const QSignalBlocker blockers[] = {
+        QSignalBlocker(CurrencyEdit1),       QSignalBlocker(CurrencyEdit2),  QSignalBlocker(CurrencyEdit3),
+        QSignalBlocker(ScrollBarRed),        QSignalBlocker(ScrollBarGreen), QSignalBlocker(ScrollBarBlue),
+        QSignalBlocker(ScrollBarBrightness), QSignalBlocker(CurrencyEdit4),  QSignalBlocker(CurrencyEdit5),
+        QSignalBlocker(CurrencyEdit6),       QSignalBlocker(ScrollBarHue),   QSignalBlocker(ScrollBarSaturation),
+        QSignalBlocker(ScrollBarValue)};
+    const auto write = [](const auto &controls, const auto &values) {
+        for (size_t i = 0; i < values.size(); ++i)
+            controls[i]->setValue(values[i]);
+    };
+    pnlColor->setColor(refresh.color);
+    if (refresh.rgbBoxes)
+        write(std::array{CurrencyEdit1, CurrencyEdit2, CurrencyEdit3}, *refresh.rgbBoxes);
+    if (refresh.rgbSliders)
+        write(std::array{ScrollBarRed, ScrollBarGreen, ScrollBarBlue}, *refresh.rgbSliders);
+    ScrollBarBrightness->setValue(refresh.brightness);
+    if (refresh.hsvBoxes)
+        write(std::array{CurrencyEdit4, CurrencyEdit5, CurrencyEdit6}, *refresh.hsvBoxes);
+    if (refresh.hsvSliders)
+        write(std::array{ScrollBarHue, ScrollBarSaturation, ScrollBarValue}, *refresh.hsvSliders);
 
-    double hue, saturation, value;
-    if (source == FromHSVBoxes) {
-        hue = CurrencyEdit4->value();
-        saturation = CurrencyEdit5->value();
-        value = CurrencyEdit6->value();
-    } else if (source == FromHSVSliders) {
-        hue = ScrollBarHue->value();
-        saturation = ScrollBarSaturation->value();
-        value = ScrollBarValue->value();
-    } else {
-        pigmora::RGBToHSV(truncated(CurrencyEdit1), truncated(CurrencyEdit2), truncated(CurrencyEdit3), hue, saturation,
-                          value);
-    }
-    if (source != FromHSVBoxes) {
-        CurrencyEdit4->setValue(hue);
-        CurrencyEdit5->setValue(saturation);
-        CurrencyEdit6->setValue(value);
-    }
-    if (source != FromHSVSliders) {
-        ScrollBarHue->setValue(rounded(hue));
-        ScrollBarSaturation->setValue(rounded(saturation));
-        ScrollBarValue->setValue(rounded(value));
-    }
-
-    cbxColors->setCurrentIndex(pigmora::FindHTMLColor(color));
-    UpdateRGBRectangles();
-    UpdateHSVRectangles();
-    if (ScrollBarValue->value() != CircleValue)
-        UpdateCircle();
-    edtColor->setText(getcolorstring(color));
+    cbxColors->setCurrentIndex(pigmora::FindHTMLColor(refresh.color));
+    UpdateRGBRectangles(refresh.rgbStrips);
+    UpdateHSVRectangles(refresh.hsvStrips);
+    if (refresh.wheelValue)
+        UpdateCircle(*refresh.wheelValue);
+    edtColor->setText(getcolorstring(refresh.color));
 }
 
+// Nested holds count: the input handlers work again only when the last one is released.
 void TfrmColorPick::disablechanges()
 {
-    for (QMetaObject::Connection &link : m_changeLinks)
-        disconnect(link);
+    ++m_changesHeld;
 }
 
 void TfrmColorPick::enablechanges()
 {
-    const auto attach = [this](std::size_t index, auto *input, auto signal, void (TfrmColorPick::*handler)()) {
-        QMetaObject::Connection &link = m_changeLinks[index];
-        if (!link)
-            link = connect(input, signal, this, handler);
-    };
-    attach(0, CurrencyEdit1, &CurrencyEdit::changed, &TfrmColorPick::CurrencyEdit1Change);
-    attach(1, CurrencyEdit2, &CurrencyEdit::changed, &TfrmColorPick::CurrencyEdit1Change);
-    attach(2, CurrencyEdit3, &CurrencyEdit::changed, &TfrmColorPick::CurrencyEdit1Change);
-    attach(3, ScrollBarRed, &QScrollBar::valueChanged, &TfrmColorPick::ScrollBarBlueChange);
-    attach(4, ScrollBarGreen, &QScrollBar::valueChanged, &TfrmColorPick::ScrollBarBlueChange);
-    attach(5, ScrollBarBlue, &QScrollBar::valueChanged, &TfrmColorPick::ScrollBarBlueChange);
-    attach(6, ScrollBarBrightness, &QScrollBar::valueChanged, &TfrmColorPick::ScrollBarBrightnessChange);
-    attach(7, CurrencyEdit4, &CurrencyEdit::changed, &TfrmColorPick::CurrencyEdit4Change);
-    attach(8, CurrencyEdit5, &CurrencyEdit::changed, &TfrmColorPick::CurrencyEdit4Change);
-    attach(9, CurrencyEdit6, &CurrencyEdit::changed, &TfrmColorPick::CurrencyEdit4Change);
-    attach(10, ScrollBarHue, &QScrollBar::valueChanged, &TfrmColorPick::ScrollBarHueChange);
-    attach(11, ScrollBarSaturation, &QScrollBar::valueChanged, &TfrmColorPick::ScrollBarHueChange);
-    attach(12, ScrollBarValue, &QScrollBar::valueChanged, &TfrmColorPick::ScrollBarHueChange);
+    if (m_changesHeld > 0)
+        --m_changesHeld;
 }
 
 void TfrmColorPick::CurrencyEdit1Change()
 {
-    UpdateColor(FromRGBBoxes);
+    if (m_changesHeld == 0)
+        UpdateColor(FromRGBBoxes);
 }
 
 void TfrmColorPick::ScrollBarBlueChange()
 {
-    UpdateColor(FromRGBSliders);
+    if (m_changesHeld == 0)
+        UpdateColor(FromRGBSliders);
 }
 
 void TfrmColorPick::CurrencyEdit4Change()
 {
-    UpdateColor(FromHSVBoxes);
+    if (m_changesHeld == 0)
+        UpdateColor(FromHSVBoxes);
 }
 
 void TfrmColorPick::ScrollBarHueChange()
 {
-    UpdateColor(FromHSVSliders);
+    if (m_changesHeld == 0)
+        UpdateColor(FromHSVSliders);
 }
 
 void TfrmColorPick::fullRefresh()
 {
-    disablechanges();
-    updatevalues(FromCommand);
-    enablechanges();
+    UpdateColor(FromCommand);
+}
+
+TColor TfrmColorPick::currentColor() const
+{
+    return m_state.color();
+}
+
+void TfrmColorPick::setCurrentColor(TColor color)
+{
+    updatevalues(m_state.setColor(color));
 }
 
 void TfrmColorPick::replaceColor(TColor color)
 {
     setnewcolor();
     setCurrentColor(color);
-    fullRefresh();
 }
 
 void TfrmColorPick::btnInvertClick()

@@ -68,7 +68,10 @@ Refresh ColorState::moveBrightness(int position)
         adjustBrightness({m_rgbSliders[0], m_rgbSliders[1], m_rgbSliders[2]}, sliderPosition(position, ChannelMaximum));
     m_rgbSliders = {moved.red, moved.green, moved.blue};
     m_color = packColor(moved.red, moved.green, moved.blue);
-    return refresh(Source::RGBSliders);
+    // The RGB sliders did not move themselves: they follow the brightness.
+    Refresh result = refresh(Source::RGBSliders);
+    result.rgbSliders = m_rgbSliders;
+    return result;
 }
 
 Refresh ColorState::editHSVBoxes(const std::array<double, 3> &boxes)
@@ -91,7 +94,10 @@ Refresh ColorState::pickOnWheel(int hue, int saturation)
     m_hsvSliders[0] = sliderPosition(hue, HueMaximum);
     m_hsvSliders[1] = sliderPosition(saturation, ChannelMaximum);
     m_color = fromHSV(m_hsvSliders[0], m_hsvSliders[1], m_hsvSliders[2]);
-    return refresh(Source::HSVSliders);
+    // The wheel moves the hue and saturation sliders; the rest follows as from the sliders.
+    Refresh result = refresh(Source::HSVSliders);
+    result.hsvSliders = m_hsvSliders;
+    return result;
 }
 
 Refresh ColorState::setColor(TColor color)

@@ -9,8 +9,8 @@
 namespace pigmora {
 
 // What the controls of the window must show after a change of the current colour. A group
-// that is absent keeps what it shows: the group the change came from is never rewritten,
-// so a number the user is typing keeps its text.
+// that is absent keeps what it shows: the group the user changed is not rewritten, so a
+// number the user is typing keeps its text.
 struct Refresh
 {
     TColor color = 0;
@@ -44,7 +44,8 @@ public:
     Refresh editRGBBoxes(const std::array<double, 3> &boxes);
     // The user moved the red, green or blue slider; `sliders` are the three positions.
     Refresh moveRGBSliders(const std::array<int, 3> &sliders);
-    // The user moved the brightness slider: the three RGB sliders follow it.
+    // The user moved the brightness slider: the three RGB sliders follow it, and the rest
+    // follows them.
     Refresh moveBrightness(int position);
     // The user edited a hue, saturation or value box; `boxes` are the three as they now read.
     Refresh editHSVBoxes(const std::array<double, 3> &boxes);

@@ -2,28 +2,17 @@
 
 void TfrmColorPick::setnewcolor()
 {
-    UndoColors.push(currentColor());
-}
-
-void TfrmColorPick::setoldcolor()
-{
-    RedoColors.push(currentColor());
+    m_state.recordUndoPoint();
 }
 
 void TfrmColorPick::UndoColorChange1Click()
 {
-    if (UndoColors.isEmpty())
-        return;
-    setoldcolor();
-    setCurrentColor(*UndoColors.pop());
-    fullRefresh();
+    if (const auto refresh = m_state.undo())
+        updatevalues(*refresh);
 }
 
 void TfrmColorPick::RedoColorchange1Click()
 {
-    if (RedoColors.isEmpty())
-        return;
-    setnewcolor();
-    setCurrentColor(*RedoColors.pop());
-    fullRefresh();
+    if (const auto refresh = m_state.redo())
+        updatevalues(*refresh);
 }

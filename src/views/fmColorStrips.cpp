@@ -3,8 +3,6 @@
 #include "views/imageview.h"
 #include "views/strips.h"
 
-#include <QScrollBar>
-
 namespace {
 
 void DrawRGBRectangle(int kind, ImageView *image, int R, int G, int B)
@@ -29,21 +27,17 @@ void TfrmColorPick::paintInitialRamps()
     imgBrightness->setPicture(pigmora::greyRampBitmap(imgBrightness->width(), imgBrightness->height()));
 }
 
-void TfrmColorPick::UpdateRGBRectangles()
+void TfrmColorPick::UpdateRGBRectangles(const std::array<int, 3> &positions)
 {
-    const int red = ScrollBarRed->value();
-    const int green = ScrollBarGreen->value();
-    const int blue = ScrollBarBlue->value();
+    const auto [red, green, blue] = positions;
     DrawRGBRectangle(0, imgRed, red, green, blue);
     DrawRGBRectangle(1, imgGreen, red, green, blue);
     DrawRGBRectangle(2, imgBlue, red, green, blue);
 }
 
-void TfrmColorPick::UpdateHSVRectangles()
+void TfrmColorPick::UpdateHSVRectangles(const std::array<int, 3> &positions)
 {
-    const int hue = ScrollBarHue->value();
-    const int saturation = ScrollBarSaturation->value();
-    const int value = ScrollBarValue->value();
+    const auto [hue, saturation, value] = positions;
     DrawHSVRectangle(0, imgHue, hue, saturation, value);
     DrawHSVRectangle(1, imgSatur, hue, saturation, value);
     DrawHSVRectangle(2, imgValue, hue, saturation, value);

@@ -3,24 +3,15 @@
 #include "views/colorwheel.h"
 #include "views/imageview.h"
 
-#include <QScrollBar>
-
-void TfrmColorPick::UpdateCircle()
+void TfrmColorPick::UpdateCircle(int value)
 {
-    const int value = ScrollBarValue->value();
-    const pigmora::Bitmap24 wheel = pigmora::DrawCircle(imgColorWheel->height(), value, 0);
-    CircleValue = value;
-    imgColorWheel->setPicture(wheel);
+    imgColorWheel->setPicture(pigmora::DrawCircle(imgColorWheel->height(), value, 0));
 }
 
 void TfrmColorPick::UpdateHueSaturationfromMouse(QPoint position)
 {
     const pigmora::HueSaturation picked = pigmora::hueSaturationAt(position.x(), position.y(), imgColorWheel->height());
-    // Attached, each slider that moves applies itself; the direct call applies both
-    // positions once more, also when neither moved.
-    ScrollBarHue->setValue(picked.hue);
-    ScrollBarSaturation->setValue(picked.saturation);
-    ScrollBarHueChange();
+    updatevalues(m_state.pickOnWheel(picked.hue, picked.saturation));
 }
 
 void TfrmColorPick::imgColorWheelMouseDown(Qt::MouseButton button, QPoint position)

@@ -132,29 +132,29 @@ INSTANTIATE_TEST_SUITE_P(
                          startOrange,
                          [](ColorState &s) { return s.pickOnWheel(240, 255); },
                          {packColor(0, 0, 255), Reals{0, 0, 255}, Positions{0, 0, 255}, 85, Reals{240, 255, 255},
-                          std::nullopt, std::nullopt}},
+                          Positions{240, 255, 255}, std::nullopt}},
                     // Hue 360 is the sector of hue 0; the boxes show the slider's 360.
                     Case{"WheelPastTheSlidersEndsIsClampedAsASliderDoes",
                          startOrange,
                          [](ColorState &s) { return s.pickOnWheel(400, 300); },
                          {packColor(255, 0, 0), Reals{255, 0, 0}, Positions{255, 0, 0}, 85, Reals{360, 255, 255},
-                          std::nullopt, std::nullopt}},
+                          Positions{360, 255, 255}, std::nullopt}},
                     Case{"BrightnessAtZeroGivesBlack",
                          startOrange,
                          [](ColorState &s) { return s.moveBrightness(0); },
-                         {0, Reals{0, 0, 0}, std::nullopt, 0, Reals{0, 0, 0}, Positions{0, 0, 0}, 0}},
+                         {0, Reals{0, 0, 0}, Positions{0, 0, 0}, 0, Reals{0, 0, 0}, Positions{0, 0, 0}, 0}},
                     Case{"BrightnessAt255GivesWhite",
                          startOrange,
                          [](ColorState &s) { return s.moveBrightness(255); },
-                         {packColor(255, 255, 255), Reals{255, 255, 255}, std::nullopt, 255, Reals{0, 0, 255},
-                          Positions{0, 0, 255}, std::nullopt}},
+                         {packColor(255, 255, 255), Reals{255, 255, 255}, Positions{255, 255, 255}, 255,
+                          Reals{0, 0, 255}, Positions{0, 0, 255}, std::nullopt}},
                     // From a mean of 127 to 200 with red stuck at the top: the two free channels move by
                     // Trunc(73 * 3 / 2) = 109; then H = 128 * 60 / 146 = 52.603.
                     Case{"BrightnessMovesTheFreeChannels",
                          startOrange,
                          [](ColorState &s) { return s.moveBrightness(200); },
-                         {packColor(255, 237, 109), Reals{255, 237, 109}, std::nullopt, 200, Reals{52.6, 146, 255},
-                          Positions{53, 146, 255}, std::nullopt}}),
+                         {packColor(255, 237, 109), Reals{255, 237, 109}, Positions{255, 237, 109}, 200,
+                          Reals{52.6, 146, 255}, Positions{53, 146, 255}, std::nullopt}}),
     [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
 
 TEST(ColorStateHistory, UndoAfterAMagnifierPickRestoresAndRedoReturns)
