@@ -210,7 +210,8 @@ TEST(ColorNames, CaseIsIgnoredWhereverTheCapitalsSit)
         {"CLMONEYGREEN", 0x00C0DCC0},    {"clmedgray", 0x00A4A0A0},
         {"CLDEFAULT", 0x20000000},       {"clAqu", std::nullopt},
         {"clAquaa", std::nullopt},       {"lAqua", std::nullopt},
-        {"cl Aqua", std::nullopt},
+        {"cl Aqua", std::nullopt},       {"dlAqua", std::nullopt},
+        {"c1Aqua", std::nullopt},        {"clAqub", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(StringToColor(c.line), c.color) << '"' << c.line << '"';
