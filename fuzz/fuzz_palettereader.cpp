@@ -38,9 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(std::get_if<pigmora::Palette>(&again) && std::get<pigmora::Palette>(again) == *colors);
     }
 
-    for (const std::string_view line : pigmora::splitLines(contents)) {
-        require(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos);
-        if (const auto color = pigmora::StringToColor(line))
+    pigmora::PaletteLines lines(contents);
+    while (const auto line = lines.next()) {
+        require(line->text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos);
+        if (const auto color = pigmora::StringToColor(line->text))
             require(pigmora::StringToColor(pigmora::ColorToString(*color)) == color);
     }
     return 0;

@@ -7,10 +7,21 @@
 
 namespace {
 
-// A value that is neither a plain colour nor a system colour.
+// A value that is neither a plain colour nor a system colour the desktop has.
 bool isSpecialValue(pigmora::TColor color)
 {
-    return (color & 0xFF000000u) != 0 && (color & pigmora::systemColorFlag) == 0;
+    return (color & 0xFF000000u) != 0 && !isDesktopSystemColor(color);
+}
+
+// A red line edged in black or white, whichever stands out from the fill, so that it shows
+// on a red fill too.
+void strikeThrough(QPainter &painter, const QRect &field, const QColor &fill)
+{
+    const QLine diagonal(field.bottomLeft(), field.topRight());
+    painter.setPen(QPen(fill.lightness() < 128 ? Qt::white : Qt::black, 4));
+    painter.drawLine(diagonal);
+    painter.setPen(QPen(Qt::red, 2));
+    painter.drawLine(diagonal);
 }
 
 } // namespace
@@ -41,12 +52,10 @@ void ColorSwatch::paintEvent(QPaintEvent *event)
     {
         QPainter painter(this);
         const pigmora::TColor rgb = resolvedColor(m_color);
-        painter.fillRect(contentsRect(), QColor(pigmora::redOf(rgb), pigmora::greenOf(rgb), pigmora::blueOf(rgb)));
-        if (isSpecialValue(m_color)) {
-            const QRect field = contentsRect();
-            painter.setPen(QPen(Qt::red, 2));
-            painter.drawLine(field.bottomLeft(), field.topRight());
-        }
+        const QColor fill(pigmora::redOf(rgb), pigmora::greenOf(rgb), pigmora::blueOf(rgb));
+        painter.fillRect(contentsRect(), fill);
+        if (isSpecialValue(m_color))
+            strikeThrough(painter, contentsRect(), fill);
         if (!m_caption.isEmpty()) {
             painter.setFont(font());
             painter.setPen(palette().color(QPalette::WindowText));

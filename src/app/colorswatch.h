@@ -6,9 +6,9 @@
 
 // A bevelled panel filled with one colour value, with an optional caption centred on it.
 // The big swatch's colour is the window's current colour; there is no other copy of it.
-// A system colour shows the desktop's colour for it; any other value with a non-zero top
-// byte ("clNone", "clDefault" and the rest) shows its low three bytes struck through by a
-// red diagonal, so it never passes for the plain colour it resembles.
+// A system colour the desktop has shows the desktop's colour for it; any other value with a
+// non-zero top byte ("clNone", "clDefault", -1 and the rest) shows its low three bytes, as
+// its code does, struck through by a diagonal, so it never passes for a plain colour.
 class ColorSwatch : public QFrame
 {
     Q_OBJECT

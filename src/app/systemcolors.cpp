@@ -62,9 +62,16 @@ pigmora::TColor resolveSystemColor(int element)
     return pigmora::packColor(color.red(), color.green(), color.blue());
 }
 
+bool isDesktopSystemColor(pigmora::TColor color)
+{
+    const pigmora::TColor element = color & 0xFF;
+    return (color & 0xFFFFFF00u) == 0xFF000000u && element < elementRoles.size()
+        && elementRoles[element].role != QPalette::NoRole;
+}
+
 pigmora::TColor resolvedColor(pigmora::TColor color)
 {
-    if (color & pigmora::systemColorFlag)
+    if (isDesktopSystemColor(color))
         return resolveSystemColor(static_cast<int>(color & 0xFF));
     return color;
 }

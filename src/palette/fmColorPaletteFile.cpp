@@ -6,8 +6,8 @@
 #include "palette/completionlist.h"
 #include "palette/gimppalette.h"
 #include "palette/palettefile.h"
+#include "palette/palettefilereader.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -89,17 +89,6 @@ void writeFileWhole(const QString &path, const QByteArray &contents)
     }
 }
 
-QByteArray readFileWhole(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    return contents;
-}
-
 // Errors are shown here rather than left to the message loop: an exception unwinding
 // through Qt's event delivery skips its clean-up and leaks the event.
 template <typename Command>
@@ -166,13 +155,12 @@ void TfrmColorPick::loadPalette()
     const std::optional<QString> path = askForFile(openDialog());
     if (!path)
         return;
-    const QByteArray contents = readFileWhole(*path);
-    const std::string_view text(contents.constData(), static_cast<std::size_t>(contents.size()));
-    const pigmora::PaletteReadResult result = formatOf(*path, OpenDialog1->selectedNameFilter()) == PaletteFormat::Gimp
-        ? pigmora::readGimpPalette(text)
-        : pigmora::readPalette(text);
-    if (const auto *error = std::get_if<pigmora::PaletteError>(&result))
-        fail(QString::fromStdString(error->message()));
+    const PaletteReader reader = formatOf(*path, OpenDialog1->selectedNameFilter()) == PaletteFormat::Gimp
+        ? PaletteReader{pigmora::readGimpPalette}
+        : PaletteReader{pigmora::readPalette};
+    const auto result = readPaletteFile(*path, reader);
+    if (const auto *message = std::get_if<QString>(&result))
+        fail(*message);
     const auto &colors = std::get<pigmora::Palette>(result);
     for (std::size_t i = 0; i < colors.size(); ++i)
         mempans[i]->setColor(colors[i]);

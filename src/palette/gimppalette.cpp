@@ -60,30 +60,36 @@ std::string writeGimpPalette(const Palette &palette, std::string_view name)
     return contents;
 }
 
-PaletteReadResult readGimpPalette(std::string_view contents)
+PaletteReadResult readGimpPalette(PaletteLines &lines)
 {
-    const std::vector<std::string_view> lines = splitLines(contents);
-    if (lines.empty())
+    const std::optional<PaletteLine> header = lines.next();
+    if (!header)
         return PaletteError{PaletteError::Kind::MissingLine, 0, {}};
-    if (!startsWith(lines.front(), magic))
-        return PaletteError{PaletteError::Kind::BadLine, 0, std::string(lines.front())};
+    if (header->cut || !startsWith(header->text, magic))
+        return PaletteError{PaletteError::Kind::BadLine, 0, std::string(header->text)};
 
     Palette palette{};
     std::size_t found = 0;
-    for (std::size_t i = 1; i < lines.size() && found < palette.size(); ++i) {
-        const std::string_view line = lines[i];
-        if (isSkipped(line))
+    while (found < palette.size()) {
+        const std::optional<PaletteLine> line = lines.next();
+        if (!line)
+            return PaletteError{PaletteError::Kind::MissingLine, static_cast<int>(found), {}};
+        if (isSkipped(line->text))
             continue;
-        if (found == 0 && (startsWith(line, "Name:") || startsWith(line, "Columns:")))
+        if (found == 0 && (startsWith(line->text, "Name:") || startsWith(line->text, "Columns:")))
             continue;
-        const auto color = readRow(line);
+        const auto color = line->cut ? std::nullopt : readRow(line->text);
         if (!color)
-            return PaletteError{PaletteError::Kind::BadLine, 0, std::string(line)};
+            return PaletteError{PaletteError::Kind::BadLine, 0, std::string(line->text)};
         palette[found++] = *color;
     }
-    if (found < palette.size())
-        return PaletteError{PaletteError::Kind::MissingLine, static_cast<int>(found), {}};
     return palette;
+}
+
+PaletteReadResult readGimpPalette(std::string_view contents)
+{
+    PaletteLines lines(contents);
+    return readGimpPalette(lines);
 }
 
 } // namespace pigmora

@@ -14,7 +14,9 @@ std::string writeGimpPalette(const Palette &palette, std::string_view name);
 
 // Takes the first six colour rows of a GIMP palette, skipping the header lines, comments
 // and blank lines. A row is three decimal channels from 0 to 255 separated by blanks,
-// then anything. A missing header counts as a bad line.
+// then anything. A missing header counts as a bad line. Lines after the sixth row are never
+// read.
+PaletteReadResult readGimpPalette(PaletteLines &lines);
 PaletteReadResult readGimpPalette(std::string_view contents);
 
 } // namespace pigmora

@@ -4,30 +4,29 @@
 
 namespace pigmora {
 
+namespace {
+
+constexpr std::size_t longestQuote = 40;
+
+// A long line is cut at a character boundary and ends in an ellipsis: a message box would
+// otherwise lay out and show all of it.
+std::string quotable(const std::string &line)
+{
+    if (line.size() <= longestQuote)
+        return line;
+    std::size_t cut = longestQuote;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        --cut;
+    return line.substr(0, cut) + "\u2026";
+}
+
+} // namespace
+
 std::string PaletteError::message() const
 {
     if (kind == Kind::MissingLine)
         return "List index out of bounds (" + std::to_string(linesFound) + ")";
-    return "'" + line + "' is not a valid integer value";
-}
-
-std::vector<std::string_view> splitLines(std::string_view contents)
-{
-    contents = contents.substr(0, contents.find('\0'));
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < contents.size()) {
-        const std::size_t end = contents.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.push_back(contents.substr(start));
-            break;
-        }
-        lines.push_back(contents.substr(start, end - start));
-        start = end + 1;
-        if (contents[end] == '\r' && start < contents.size() && contents[start] == '\n')
-            ++start;
-    }
-    return lines;
+    return "'" + quotable(line) + "' is not a valid integer value";
 }
 
 std::string writePalette(const Palette &palette)
@@ -40,19 +39,25 @@ std::string writePalette(const Palette &palette)
     return contents;
 }
 
-PaletteReadResult readPalette(std::string_view contents)
+PaletteReadResult readPalette(PaletteLines &lines)
 {
-    const std::vector<std::string_view> lines = splitLines(contents);
     Palette palette{};
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        if (i >= lines.size())
-            return PaletteError{PaletteError::Kind::MissingLine, static_cast<int>(lines.size()), {}};
-        const auto color = StringToColor(lines[i]);
-        if (!color)
-            return PaletteError{PaletteError::Kind::BadLine, 0, std::string(lines[i])};
-        palette[i] = *color;
+    for (TColor &color : palette) {
+        const std::optional<PaletteLine> line = lines.next();
+        if (!line)
+            return PaletteError{PaletteError::Kind::MissingLine, lines.count(), {}};
+        const auto read = line->cut ? std::nullopt : StringToColor(line->text);
+        if (!read)
+            return PaletteError{PaletteError::Kind::BadLine, 0, std::string(line->text)};
+        color = *read;
     }
     return palette;
+}
+
+PaletteReadResult readPalette(std::string_view contents)
+{
+    PaletteLines lines(contents);
+    return readPalette(lines);
 }
 
 } // namespace pigmora

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "colour/tcolor.h"
+#include "palette/palettelines.h"
 
 #include <array>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 namespace pigmora {
 
@@ -24,20 +24,18 @@ struct PaletteError
     int linesFound = 0; // MissingLine: the colours the file has
     std::string line; // BadLine: its text
 
+    // The line is quoted cut to a readable length.
     std::string message() const;
 };
 
 using PaletteReadResult = std::variant<Palette, PaletteError>;
 
-// The lines of a file's contents: a line ends at CR, LF or CR LF, a zero byte ends the
-// contents, a last line without an end still counts and nothing is trimmed.
-std::vector<std::string_view> splitLines(std::string_view contents);
-
 // The palette file: six colour texts, each ending in CR LF.
 std::string writePalette(const Palette &palette);
 
-// Reads the first six lines of a palette file; later lines are ignored. Either all six
+// Reads the first six lines of a palette file; later lines are never read. Either all six
 // colours or the first failure.
+PaletteReadResult readPalette(PaletteLines &lines);
 PaletteReadResult readPalette(std::string_view contents);
 
 } // namespace pigmora

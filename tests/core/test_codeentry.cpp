@@ -141,6 +141,7 @@ TEST(TranslateColorCode, ConversionForms)
         {Hsl, "210, 65%, 20%", packColor(18, 51, 84)},
         {Hsl, "0,0,100", packColor(255, 255, 255)},
         {Hsl, "0,0,50", packColor(128, 128, 128)}, // 127.5 to the even 128
+        {Hsl, "0,0,150", packColor(126, 126, 126)}, // 382.5 to the even 382, which wraps to 126
         {Hsv, "30,255,255", orange},
         {Hsv, "360,255,255", packColor(255, 0, 0)},
         {Hsv, "361,255,255", packColor(0, 0, 0)}, // no sector: nothing written

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 using namespace pigmora;
 
@@ -207,6 +208,40 @@ TEST(InvertColor, InvertsChannelsAndResolvesSystemColours)
     EXPECT_EQ(resolvedElement, -1);
     EXPECT_EQ(InvertColor(0xFF00000Fu, resolver), packColor(245, 235, 225));
     EXPECT_EQ(resolvedElement, 15);
+}
+
+// Only the top bit names a system colour; any other top byte is dropped and the low three
+// bytes are inverted as they are.
+TEST(InvertColor, OtherTopBytesAreNoSystemColour)
+{
+    const SystemColorResolver resolver = [](int element) -> TColor {
+        ADD_FAILURE() << "resolved element " << element;
+        return 0;
+    };
+    struct
+    {
+        TColor color;
+        TColor inverted;
+    } const cases[] = {
+        {0x20000000u, 0x00FFFFFFu}, // clDefault
+        {0x1FFFFFFFu, 0x00000000u}, // clNone
+        {0x7F123456u, 0x00EDCBA9u}, {0x01000000u, 0x00FFFFFFu}, {0x40FF0000u, 0x0000FFFFu},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(InvertColor(c.color, resolver), c.inverted) << std::hex << c.color;
+}
+
+TEST(InvertColor, EveryTopBitValueResolvesItsLowByte)
+{
+    std::vector<int> elements;
+    const SystemColorResolver resolver = [&](int element) {
+        elements.push_back(element);
+        return packColor(element, 0, 255);
+    };
+    EXPECT_EQ(InvertColor(0x80000005u, resolver), packColor(250, 255, 0));
+    EXPECT_EQ(InvertColor(0xFFFFFFFFu, resolver), packColor(0, 255, 0));
+    EXPECT_EQ(InvertColor(0xFF00001Eu, resolver), packColor(225, 255, 0));
+    EXPECT_EQ(elements, (std::vector<int>{5, 255, 30}));
 }
 
 TEST(PackColor, TakesTheLowByteOfEachChannel)

@@ -72,6 +72,12 @@ TEST(ReadGimpPalette, TakesTheFirstSixColourRows)
          "13 14 15\r"
          "16 17 18",
          {0x030201, 0x060504, 0x090807, 0x0C0B0A, 0x0F0E0D, 0x121110}},
+        {"header line with a trailing blank",
+         "GIMP Palette \nName: x \n1 0 0\n2 0 0\n3 0 0\n4 0 0\n5 0 0\n6 0 0\n",
+         {1, 2, 3, 4, 5, 6}},
+        {"header line with a trailing tab and CR LF",
+         "GIMP Palette\t\r\n1 0 0\r\n2 0 0\r\n3 0 0\r\n4 0 0\r\n5 0 0\r\n6 0 0\r\n",
+         {1, 2, 3, 4, 5, 6}},
         {"no name or columns", "GIMP Palette\n1 0 0\n2 0 0\n3 0 0\n4 0 0\n5 0 0\n6 0 0\n", {1, 2, 3, 4, 5, 6}},
         {"bad rows after the sixth are never read",
          "GIMP Palette\n1 0 0\n2 0 0\n3 0 0\n4 0 0\n5 0 0\n6 0 0\nnonsense\n",
@@ -117,3 +123,21 @@ TEST(ReadGimpPalette, ShortFilesAndBadRows)
 }
 
 } // namespace
+
+// The mark is invisible in an editor, so a file that starts with one reads as without.
+TEST(ReadGimpPalette, ByteOrderMarkBeforeTheHeaderIsSkipped)
+{
+    const std::string withMark = "\xEF\xBB\xBF" + writeGimpPalette(defaultPalette, "x");
+    const PaletteReadResult result = readGimpPalette(withMark);
+    ASSERT_TRUE(std::holds_alternative<Palette>(result)) << std::get<PaletteError>(result).message();
+    EXPECT_EQ(std::get<Palette>(result), defaultPalette);
+
+    // Only one mark, and only at the very start, is skipped.
+    EXPECT_EQ(std::get<PaletteError>(readGimpPalette("\xEF\xBB\xBF\xEF\xBB\xBFGIMP Palette\n")).message(),
+              "'\xEF\xBB\xBFGIMP Palette' is not a valid integer value");
+    EXPECT_EQ(std::get<PaletteError>(readGimpPalette("GIMP Palette\n\xEF\xBB\xBF"
+                                                     "1 2 3\n"))
+                  .message(),
+              "'\xEF\xBB\xBF"
+              "1 2 3' is not a valid integer value");
+}

@@ -174,3 +174,81 @@ TEST(Magnifier, InvertedLinesStopBeforeTheirEndAndSkipWhatLiesOutside)
     invertLine(canvas.rows, {0, 0, 1, 0});
     EXPECT_EQ(canvas.rows.at(0, 0), 0xFFEDCBA9u);
 }
+
+struct GeometryCase
+{
+    const char *name;
+    int imageWidth, imageHeight, zoomIndex;
+    CaptureGeometry expected;
+};
+
+// Captures that the zoom leaves few or no pixels of, and captures of another size than the
+// magnifier (near a screen's edge the capture image is cut).
+TEST(Magnifier, GeometryOfSmallAndOddlySizedCaptures)
+{
+    const GeometryCase cases[] = {
+        {"capture narrower and lower than the zoom", 5, 3, 9, {0, 0, 0, 0, 0, 0}},
+        {"one column and two rows", 12, 25, 9, {1, 2, 0, 1, 166, 65}},
+        {"wider and lower than the magnifier", 200, 90, 4, {40, 18, 20, 9, 4, 7}},
+        {"narrower and higher than the magnifier", 60, 300, 1, {30, 150, 15, 75, 5, 0}},
+    };
+    for (const GeometryCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaptureGeometry g =
+            captureGeometry(c.imageWidth, c.imageHeight, magnifierWidth, magnifierHeight, c.zoomIndex);
+        EXPECT_EQ(g.width, c.expected.width);
+        EXPECT_EQ(g.height, c.expected.height);
+        EXPECT_EQ(g.pointerX, c.expected.pointerX);
+        EXPECT_EQ(g.pointerY, c.expected.pointerY);
+        EXPECT_EQ(g.cellWidth, c.expected.cellWidth);
+        EXPECT_EQ(g.cellHeight, c.expected.cellHeight);
+    }
+}
+
+TEST(Magnifier, MarkerOverACaptureOfAnotherSize)
+{
+    const CaptureGeometry g = captureGeometry(200, 90, magnifierWidth, magnifierHeight, 4);
+    Canvas cross(magnifierWidth, magnifierHeight);
+    for (const MarkerLine &line : markerLines(Crosshair::Cross, g, 4))
+        invertLine(cross.rows, line);
+    EXPECT_EQ(cross.inverted(), crossPixels(82, 65));
+    Canvas rectangle(magnifierWidth, magnifierHeight);
+    for (const MarkerLine &line : markerLines(Crosshair::Rectangle, g, 4))
+        invertLine(rectangle.rows, line);
+    EXPECT_EQ(rectangle.inverted(), outlinePixels(80, 62, 85, 70));
+}
+
+// Rows longer than their pixels: the stretch reads and writes each row at its stride and
+// leaves the padding alone.
+TEST(Magnifier, StretchFollowsTheStrideOfBothImages)
+{
+    constexpr std::uint32_t poison = 0xFFDEAD00u;
+    constexpr std::uint32_t untouched = 0xFF0BAD00u;
+    constexpr int sourceStride = 5, targetStride = 9;
+    // A 3 × 2 capture whose pixels are numbered 0..5, with two pixels of padding per row.
+    std::vector<std::uint32_t> source(2 * sourceStride, poison);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            source[static_cast<std::size_t>(y * sourceStride + x)] = black | static_cast<std::uint32_t>(y * 3 + x);
+    std::vector<std::uint32_t> target(5 * targetStride, untouched);
+    stretchNearest({source.data(), 3, 2, sourceStride}, {target.data(), 7, 5, targetStride});
+
+    const std::uint32_t expected[5][7] = {
+        {0, 0, 0, 1, 1, 2, 2}, {0, 0, 0, 1, 1, 2, 2}, {0, 0, 0, 1, 1, 2, 2},
+        {3, 3, 3, 4, 4, 5, 5}, {3, 3, 3, 4, 4, 5, 5},
+    };
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(target[static_cast<std::size_t>(y * targetStride + x)], black | expected[y][x]) << x << "," << y;
+        for (int x = 7; x < targetStride; ++x)
+            EXPECT_EQ(target[static_cast<std::size_t>(y * targetStride + x)], untouched) << x << "," << y;
+    }
+
+    // A marker line running past the right edge stops there, short of the padding.
+    invertLine({target.data(), 7, 5, targetStride}, {5, 4, 12, 4});
+    EXPECT_EQ(target[4 * targetStride + 4], black | 4u);
+    EXPECT_EQ(target[4 * targetStride + 5], 0xFFFFFFFAu);
+    EXPECT_EQ(target[4 * targetStride + 6], 0xFFFFFFFAu);
+    EXPECT_EQ(target[4 * targetStride + 7], untouched);
+    EXPECT_EQ(target[4 * targetStride + 8], untouched);
+}

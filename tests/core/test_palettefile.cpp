@@ -1,10 +1,18 @@
 #include "palette/palettefile.h"
 
+#include "palette/gimppalette.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 using namespace pigmora;
+using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 namespace {
@@ -49,14 +57,38 @@ TEST(ReadPalette, SaveThenLoadGivesTheSameValues)
         EXPECT_EQ(paletteOf(readPalette(writePalette(palette))), palette);
 }
 
+const std::string byteOrderMark = "\xEF\xBB\xBF";
+
+// Hands out `contents` one byte per read, so that every line end, mark and zero byte
+// falls across the pieces the lines are pulled in.
+PaletteLines::ReadSome trickle(std::string contents)
+{
+    return [contents = std::move(contents), at = std::size_t{0}](char *buffer, std::size_t size) mutable {
+        if (at == contents.size() || size == 0)
+            return std::size_t{0};
+        *buffer = contents[at++];
+        return std::size_t{1};
+    };
+}
+
+std::vector<std::string> linesOf(PaletteLines &&lines)
+{
+    std::vector<std::string> found;
+    while (const auto line = lines.next()) {
+        EXPECT_FALSE(line->cut);
+        found.emplace_back(line->text);
+    }
+    return found;
+}
+
 struct SplitCase
 {
     const char *name;
-    std::string_view contents;
-    std::vector<std::string_view> lines;
+    std::string contents;
+    std::vector<std::string> lines;
 };
 
-TEST(SplitLines, LineEndsAndTheEndOfTheContents)
+TEST(PaletteLines, LineEndsMarksAndTheEndOfTheContents)
 {
     const SplitCase cases[] = {
         {"empty", "", {}},
@@ -68,13 +100,104 @@ TEST(SplitLines, LineEndsAndTheEndOfTheContents)
         {"one line end", "\r\n", {""}},
         {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
         {"blank lines", "a\r\n\r\n\r\nb\r\n", {"a", "", "", "b"}},
-        {"zero byte ends the contents", "a\r\nb\0c\r\nd\r\n"sv, {"a", "b"}},
-        {"zero byte first", "\0a\r\n"sv, {}},
+        {"zero byte ends the contents", "a\r\nb\0c\r\nd\r\n"s, {"a", "b"}},
+        {"zero byte first", "\0a\r\n"s, {}},
         {"CR at the very end", "a\r", {"a"}},
         {"untrimmed", " a \t\r\n", {" a \t"}},
+        {"byte-order mark skipped", byteOrderMark + "a\r\nb", {"a", "b"}},
+        {"byte-order mark alone", byteOrderMark, {}},
+        {"byte-order mark and a line end", byteOrderMark + "\r\n", {""}},
+        {"only the first mark", byteOrderMark + byteOrderMark + "a", {byteOrderMark + "a"}},
+        {"a mark later is text", "a\n" + byteOrderMark + "b", {"a", byteOrderMark + "b"}},
+        {"part of a mark is text",
+         "\xEF\xBB"
+         "a",
+         {"\xEF\xBB"
+          "a"}},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(splitLines(c.contents), c.lines) << c.name;
+    for (const auto &c : cases) {
+        EXPECT_EQ(linesOf(PaletteLines(c.contents)), c.lines) << c.name;
+        EXPECT_EQ(linesOf(PaletteLines(trickle(c.contents))), c.lines) << c.name << ", a byte at a time";
+    }
+}
+
+// Six good lines and then an endless stream: what follows the sixth line is never read
+// beyond the piece it came in.
+TEST(PaletteLines, ReadingStopsAfterTheLinesTheReaderNeeds)
+{
+    struct
+    {
+        const char *name;
+        std::string head;
+        PaletteReadResult (*read)(PaletteLines &);
+    } const cases[] = {
+        {"palette", writePalette(defaultPalette), readPalette},
+        {"GIMP palette", writeGimpPalette(defaultPalette, "x"), readGimpPalette},
+    };
+    for (const auto &c : cases) {
+        std::size_t taken = 0;
+        PaletteLines lines([&, head = std::string_view(c.head)](char *buffer, std::size_t size) mutable {
+            const std::size_t headPart = std::min(size, head.size());
+            std::memcpy(buffer, head.data(), headPart);
+            head.remove_prefix(headPart);
+            std::memset(buffer + headPart, '\n', size - headPart);
+            taken += size;
+            return size;
+        });
+        EXPECT_EQ(paletteOf(c.read(lines)), defaultPalette) << c.name;
+        EXPECT_LT(taken, paletteReadLimit) << c.name;
+    }
+}
+
+// An endless file is read up to the limit and no further; a line that the limit cuts is no
+// colour, whatever it starts with.
+TEST(PaletteLines, AnEndlessFileStopsAtTheReadLimit)
+{
+    const auto endless = [](char fill, std::size_t &taken) {
+        return [fill, &taken](char *buffer, std::size_t size) {
+            std::memset(buffer, fill, size);
+            taken += size;
+            return size;
+        };
+    };
+    std::size_t taken = 0;
+    PaletteLines zeros(endless('0', taken));
+    const PaletteReadResult result = readPalette(zeros);
+    EXPECT_EQ(taken, paletteReadLimit);
+    EXPECT_EQ(messageOf(result), "'" + std::string(40, '0') + "\u2026' is not a valid integer value");
+
+    taken = 0;
+    PaletteLines blanks(endless('\n', taken));
+    EXPECT_EQ(messageOf(readGimpPalette(blanks)), "'' is not a valid integer value");
+    EXPECT_LT(taken, paletteReadLimit);
+
+    taken = 0;
+    PaletteLines comment([&](char *buffer, std::size_t size) {
+        const std::size_t written = endless('#', taken)(buffer, size);
+        if (taken == written)
+            std::memcpy(buffer, "GIMP Palette\n", 13);
+        return written;
+    });
+    EXPECT_EQ(messageOf(readGimpPalette(comment)), "List index out of bounds (0)");
+    EXPECT_EQ(taken, paletteReadLimit);
+}
+
+// A message quotes a long line cut to a readable length, at a character boundary.
+TEST(ReadPalette, ALongLineIsQuotedCut)
+{
+    EXPECT_EQ(messageOf(readPalette(std::string(1000, 'x') + "\r\n")),
+              "'" + std::string(40, 'x') + "\u2026' is not a valid integer value");
+    EXPECT_EQ(messageOf(readPalette(std::string(40, 'x') + "\r\n")),
+              "'" + std::string(40, 'x') + "' is not a valid integer value");
+    std::string cyrillic;
+    for (int i = 0; i < 30; ++i)
+        cyrillic += "ж";
+    EXPECT_EQ(messageOf(readPalette("1\n" + cyrillic + "\n")),
+              "'" + cyrillic.substr(0, 40) + "\u2026' is not a valid integer value");
+    EXPECT_EQ(messageOf(readGimpPalette("GIMP Palette\n" + std::string(5000, '9') + "\n")),
+              "'" + std::string(40, '9') + "\u2026' is not a valid integer value");
+    EXPECT_EQ(messageOf(readGimpPalette(std::string(5000, 'G'))),
+              "'" + std::string(40, 'G') + "\u2026' is not a valid integer value");
 }
 
 TEST(ReadPalette, TheThreeLineEndStylesReadTheSame)
@@ -85,6 +208,15 @@ TEST(ReadPalette, TheThreeLineEndStylesReadTheSame)
             contents.append(line).append(end);
         EXPECT_EQ(paletteOf(readPalette(contents)), defaultPalette) << "line end of " << end.size() << " bytes";
     }
+}
+
+TEST(ReadPalette, ByteOrderMarkBeforeTheFirstLineIsSkipped)
+{
+    EXPECT_EQ(paletteOf(readPalette("\xEF\xBB\xBF" + writePalette(defaultPalette))), defaultPalette);
+    EXPECT_EQ(paletteOf(readPalette("\xEF\xBB\xBF"
+                                    "clRed\n2\n3\n4\n5\n6\n")),
+              (Palette{0xFF, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(messageOf(readPalette("\xEF\xBB\xBF")), "List index out of bounds (0)");
 }
 
 TEST(ReadPalette, IgnoresLinesAfterTheSixthAndReadsALastLineWithoutEnd)

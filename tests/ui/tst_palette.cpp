@@ -1,17 +1,20 @@
 #include "windowdriver.h"
 
 #include "colour/codeformats.h"
+#include "palette/colortext.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <csignal>
@@ -26,6 +29,7 @@ using Swatches = std::array<TColor, 6>;
 constexpr Swatches defaultSwatches{0x00AE00FF, 0x0000FFD0, 0x00CEE23A, 0x00A9FF00, 0x0000DDFF, 0x0000DDFF};
 const QByteArray defaultPaletteFile = "$00AE00FF\r\n$0000FFD0\r\n$00CEE23A\r\n$00A9FF00\r\n$0000DDFF\r\n$0000DDFF\r\n";
 const QString gimpFilter = QStringLiteral("GIMP Palette (*.gpl)");
+const QByteArray byteOrderMark = "\xEF\xBB\xBF";
 
 ColorSwatch *swatch(WindowDriver &driver, int number)
 {
@@ -112,6 +116,18 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// Whether a line crosses `point` in a colour that stands out from the fill.
+bool struckAt(const QImage &picture, QPoint point, const QColor &fill)
+{
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            if (QColor(picture.pixel(point + QPoint(dx, dy))) != fill)
+                return true;
+        }
+    }
+    return false;
 }
 
 // Lets a process write files of at most `limit` bytes, as a nearly full disk does; the
@@ -297,6 +313,22 @@ private Q_SLOTS:
                                       << Swatches{0x030201, 0x060504, 0x090807, 0x0C0B0A, 0x0F0E0D, 0x121110};
         QTest::newRow("palette under another suffix")
             << "colours.txt" << defaultPaletteFile.toLower() << defaultSwatches;
+        // An editor may put the invisible mark first.
+        QTest::newRow("palette with a byte-order mark")
+            << "marked.plt" << byteOrderMark + defaultPaletteFile << defaultSwatches;
+        QTest::newRow("GIMP palette with a byte-order mark")
+            << "marked.gpl"
+            << byteOrderMark
+                + "GIMP Palette\r\nName: x\r\n1 2 3\r\n4 5 6\r\n7 8 9\r\n10 11 12\r\n13 14 15\r\n16 17 18\r\n"
+            << Swatches{0x030201, 0x060504, 0x090807, 0x0C0B0A, 0x0F0E0D, 0x121110};
+        // Far more than any palette needs follows the six lines; only they are read.
+        QTest::newRow("six lines, then 8 MB of blank lines")
+            << "big.plt" << defaultPaletteFile + QByteArray(8 << 20, '\n') << defaultSwatches;
+        QTest::newRow("six GIMP rows, then 8 MB of rows")
+            << "big.gpl"
+            << "GIMP Palette\n1 2 3\n4 5 6\n7 8 9\n10 11 12\n13 14 15\n16 17 18\n"
+                + QByteArray("1 1 1\n").repeated((8 << 20) / 6)
+            << Swatches{0x030201, 0x060504, 0x090807, 0x0C0B0A, 0x0F0E0D, 0x121110};
     }
 
     void loadingSetsTheSixSwatches()
@@ -358,6 +390,64 @@ private Q_SLOTS:
         const FileCommandOutcome outcome = runFileCommand(driver, "btnLoadPalette", pathOf(name));
         QVERIFY(outcome.dialogShown);
         QCOMPARE(outcome.error, expectedMessage(message, pathOf(name)));
+        QCOMPARE(swatchColors(driver), defaultSwatches);
+    }
+
+    // A FIFO blocked in opening until a writer came, and an endless device was read until
+    // memory ran out; only a regular file is read, and the window goes on answering.
+    void specialFileChosenToLoadFreezesTheWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("FIFO") << "fifo.plt";
+        QTest::newRow("endless device") << "zero.plt";
+    }
+
+    void specialFileChosenToLoadFreezesTheWindow()
+    {
+        QFETCH(QString, name);
+        const QString path = pathOf(name);
+        if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path)) {
+            if (name == QLatin1String("fifo.plt"))
+                QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            else
+                QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        }
+        WindowDriver driver;
+        const FileCommandOutcome outcome = runFileCommand(driver, "btnLoadPalette", path);
+        QVERIFY(outcome.dialogShown);
+        QCOMPARE(outcome.error, QStringLiteral("Cannot open file \"%1\". Not a regular file.").arg(path));
+        QCOMPARE(swatchColors(driver), defaultSwatches);
+        driver.typeRGB(1, 2, 3);
+        QCOMPARE(driver.color(), packColor(1, 2, 3));
+    }
+
+    // The box quoted the whole line, and a megabyte of text took it a long time to lay out.
+    void longFirstLineFreezesTheWindowWithAHugeMessage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("message");
+        const QByteArray line(1 << 20, '7');
+        const QString quoted = QString(40, QLatin1Char('7')) + QChar(0x2026);
+        QTest::newRow("palette") << "long.plt" << line + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"
+                                 << "'" + quoted + "' is not a valid integer value.";
+        QTest::newRow("palette without a line end")
+            << "endless.plt" << line + line << "'" + quoted + "' is not a valid integer value.";
+        QTest::newRow("GIMP palette") << "long.gpl"
+                                      << "GIMP Palette\n" + line + " 1 1\n"
+                                      << "'" + quoted + "' is not a valid integer value.";
+    }
+
+    void longFirstLineFreezesTheWindowWithAHugeMessage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, message);
+        writeFile(pathOf(name), contents);
+        WindowDriver driver;
+        const FileCommandOutcome outcome = runFileCommand(driver, "btnLoadPalette", pathOf(name));
+        QVERIFY(outcome.dialogShown);
+        QCOMPARE(outcome.error, message);
         QCOMPARE(swatchColors(driver), defaultSwatches);
     }
 
@@ -430,30 +520,72 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files), filesBefore);
     }
 
-    // Values that are no plain colour: a system colour shows the desktop's colour, any
-    // other value with a top byte shows its low bytes struck through in red.
-    void swatchesShowEveryValue()
+    // A system colour the desktop has shows the desktop's colour for it; every other value
+    // with a top byte shows its low three bytes, which its code gives, struck through.
+    void oddSwatchValuesLookLikeBlack_data()
     {
-        writeFile(pathOf("special.plt"), "clBtnFace\r\nclNone\r\nclDefault\r\n$01FF0000\r\n$00FF0000\r\n$FF0000FF\r\n");
-        WindowDriver driver;
-        runFileCommand(driver, "btnLoadPalette", pathOf("special.plt"));
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<bool>("struck");
         const QColor face = QGuiApplication::palette().color(QPalette::Active, QPalette::Button);
-        const struct
-        {
-            int number;
-            QColor fill;
-            bool struck;
-        } expectations[] = {
-            {1, face, false},     {2, Qt::white, true},  {3, Qt::black, true}, {4, Qt::blue, true},
-            {5, Qt::blue, false}, {6, Qt::black, false}, // an element the desktop has no colour for
-        };
-        for (const auto &expected : expectations) {
-            ColorSwatch *shown = swatch(driver, expected.number);
-            const QImage picture = shown->grab().toImage();
-            const QRect field = shown->contentsRect();
-            QCOMPARE(QColor(picture.pixel(field.topLeft() + QPoint(2, 2))), expected.fill);
-            QCOMPARE(QColor(picture.pixel(field.center())), expected.struck ? QColor(Qt::red) : expected.fill);
-        }
+        QTest::newRow("system colour") << QByteArray("clBtnFace") << face << false;
+        QTest::newRow("plain colour") << QByteArray("$00FF0000") << QColor(Qt::blue) << false;
+        QTest::newRow("clNone") << QByteArray("clNone") << QColor(Qt::white) << true;
+        QTest::newRow("clDefault") << QByteArray("clDefault") << QColor(Qt::black) << true;
+        QTest::newRow("low top byte") << QByteArray("$01FF0000") << QColor(Qt::blue) << true;
+        QTest::newRow("-1") << QByteArray("-1") << QColor(Qt::white) << true;
+        QTest::newRow("no such element") << QByteArray("$FF0000FF") << QColor(Qt::red) << true;
+        QTest::newRow("the unused element") << QByteArray("$FF000019") << QColor(0x19, 0, 0) << true;
+        QTest::newRow("element with other bits") << QByteArray("$8000000F") << QColor(0x0F, 0, 0) << true;
+    }
+
+    void oddSwatchValuesLookLikeBlack()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QColor, fill);
+        QFETCH(bool, struck);
+        writeFile(pathOf("odd.plt"), line + "\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
+        WindowDriver driver;
+        runFileCommand(driver, "btnLoadPalette", pathOf("odd.plt"));
+        ColorSwatch *shown = swatch(driver, 1);
+        QCOMPARE(shown->color(), *pigmora::StringToColor(line.toStdString()));
+        const QImage picture = shown->grab().toImage();
+        const QRect field = shown->contentsRect();
+        QCOMPARE(QColor(picture.pixel(field.topLeft() + QPoint(2, 2))), fill);
+        QCOMPARE(struckAt(picture, field.center(), fill), struck);
+    }
+
+    // Taken as the current colour, the value filled the big swatch with black while the
+    // code box gave its low bytes.
+    void oddValueTakenShowsWhatItsCodeSays_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("-1") << QByteArray("-1") << "#FFFFFF";
+        QTest::newRow("no such element") << QByteArray("$FF0000FF") << "#FF0000";
+        QTest::newRow("clNone") << QByteArray("clNone") << "#FFFFFF";
+    }
+
+    void oddValueTakenShowsWhatItsCodeSays()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, code);
+        writeFile(pathOf("odd.plt"), line + "\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
+        WindowDriver driver;
+        driver.choose("cbxDisplay", QStringLiteral("HTML Hex"));
+        runFileCommand(driver, "btnLoadPalette", pathOf("odd.plt"));
+        QTest::mouseClick(swatch(driver, 1), Qt::LeftButton);
+        QCOMPARE(driver.color(), *pigmora::StringToColor(line.toStdString()));
+        QCOMPARE(driver.find<QLineEdit>("edtColor")->text(), code);
+
+        auto *big = driver.find<ColorSwatch>("pnlColor");
+        const QImage picture = big->grab().toImage();
+        const QRect field = big->contentsRect();
+        const QColor fill(code);
+        QCOMPARE(QColor(picture.pixel(field.topLeft() + QPoint(2, 2))), fill);
+        // Near the lower left end of the diagonal, clear of the caption in the middle.
+        const QPoint onDiagonal(field.left() + (field.width() - 1) / 8, field.bottom() - (field.height() - 1) / 8);
+        QVERIFY(struckAt(picture, onDiagonal, fill));
     }
 };
 
