@@ -4,8 +4,6 @@
 
 #include <QMessageBox>
 
-#include <exception>
-
 QString withClosingFullStop(const QString &message)
 {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
@@ -33,16 +31,4 @@ PigmoraApplication::PigmoraApplication(int &argc, char **argv) : QApplication(ar
     setFont(layoutFont());
     // Wayland desktops match the window to its menu entry and icon by this name.
     setDesktopFileName(QStringLiteral("com.example.Pigmora"));
-}
-
-bool PigmoraApplication::notify(QObject *receiver, QEvent *event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        showErrorBox(QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        showErrorBox(QStringLiteral("Unexpected error"));
-    }
-    return false;
 }

@@ -59,7 +59,8 @@ void TfrmColorPick::showEvent(QShowEvent *event)
 
 void TfrmColorPick::FormShow()
 {
-    fullRefresh();
+    // The settings store restores the colour as the large swatch's fill.
+    setCurrentColor(pnlColor->color());
     CrosshairMode = checkedCrosshairMode();
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class ColorSwatch;
 class CurrencyEdit;
@@ -157,8 +158,9 @@ private:
     void Copy1Click();
     void btnLoadPaletteClick();
     void btnSavePaletteClick();
-    void loadPalette();
-    void savePalette();
+    // The message of what failed, or nothing (also when the user cancels).
+    std::optional<QString> loadPalette();
+    std::optional<QString> savePalette();
 
     // Eyedropper and magnifier.
     void createEyedropper();

@@ -13,7 +13,6 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <stdexcept>
 
 namespace {
 
@@ -38,12 +37,6 @@ PaletteFormat formatOf(const QString &path, const QString &nameFilter)
     if (suffix == QLatin1String("plt"))
         return PaletteFormat::Pigmora;
     return isGimpFilter(nameFilter) ? PaletteFormat::Gimp : PaletteFormat::Pigmora;
-}
-
-// Ends the command; showingErrors puts the message in the standard error box.
-[[noreturn]] void fail(const QString &message)
-{
-    throw std::runtime_error(message.toStdString());
 }
 
 QFileDialog *paletteDialog(QWidget *parent, const char *name, QFileDialog::AcceptMode mode)
@@ -72,33 +65,22 @@ std::optional<QString> askForFile(QFileDialog *dialog)
 }
 
 // The earlier file stays as it was until every byte of the new one is on disk; a failed
-// save discards the temporary file.
-void writeFileWhole(const QString &path, const QByteArray &contents)
+// save discards the temporary file. The message of a failure, or nothing.
+std::optional<QString> writeFileWhole(const QString &path, const QByteArray &contents)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString());
     // commit() overlooks a failure of its own final flush and would put a truncated file in
     // place, so the data is flushed and checked first.
     if (file.write(contents) != contents.size() || !file.flush())
-        fail(QStringLiteral("Stream write error"));
+        return QStringLiteral("Stream write error");
     if (!file.commit()) {
         // A failed replace is reported as an unknown error; the system's reason is in errno.
         const int reason = errno;
-        fail(QStringLiteral("Cannot create file \"%1\". %2").arg(path, qt_error_string(reason)));
+        return QStringLiteral("Cannot create file \"%1\". %2").arg(path, qt_error_string(reason));
     }
-}
-
-// Errors are shown here rather than left to the message loop: an exception unwinding
-// through Qt's event delivery skips its clean-up and leaks the event.
-template <typename Command>
-void showingErrors(Command command)
-{
-    try {
-        command();
-    } catch (const std::exception &error) {
-        showErrorBox(QString::fromStdString(error.what()));
-    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -120,19 +102,21 @@ QFileDialog *TfrmColorPick::openDialog()
 
 void TfrmColorPick::btnSavePaletteClick()
 {
-    showingErrors([this] { savePalette(); });
+    if (const auto error = savePalette())
+        showErrorBox(*error);
 }
 
 void TfrmColorPick::btnLoadPaletteClick()
 {
-    showingErrors([this] { loadPalette(); });
+    if (const auto error = loadPalette())
+        showErrorBox(*error);
 }
 
-void TfrmColorPick::savePalette()
+std::optional<QString> TfrmColorPick::savePalette()
 {
     const std::optional<QString> path = askForFile(saveDialog());
     if (!path)
-        return;
+        return std::nullopt;
     pigmora::Palette colors{};
     for (std::size_t i = 0; i < colors.size(); ++i)
         colors[i] = mempans[i]->color();
@@ -146,22 +130,23 @@ void TfrmColorPick::savePalette()
     } else {
         contents = pigmora::writePalette(colors);
     }
-    writeFileWhole(*path, QByteArray::fromStdString(contents));
+    return writeFileWhole(*path, QByteArray::fromStdString(contents));
 }
 
 // The whole file is checked before any swatch changes, so a bad file leaves all six as they were.
-void TfrmColorPick::loadPalette()
+std::optional<QString> TfrmColorPick::loadPalette()
 {
     const std::optional<QString> path = askForFile(openDialog());
     if (!path)
-        return;
+        return std::nullopt;
     const PaletteReader reader = formatOf(*path, OpenDialog1->selectedNameFilter()) == PaletteFormat::Gimp
         ? PaletteReader{pigmora::readGimpPalette}
         : PaletteReader{pigmora::readPalette};
     const auto result = readPaletteFile(*path, reader);
     if (const auto *message = std::get_if<QString>(&result))
-        fail(*message);
+        return *message;
     const auto &colors = std::get<pigmora::Palette>(result);
     for (std::size_t i = 0; i < colors.size(); ++i)
         mempans[i]->setColor(colors[i]);
+    return std::nullopt;
 }
