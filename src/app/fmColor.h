@@ -161,6 +161,7 @@ private:
 
     // Eyedropper and magnifier.
     void createEyedropper();
+    void showGrabAvailability();
     void btnGrabMouseDown();
     void btnGrabMouseUp();
     void pickOnce();
@@ -269,7 +270,6 @@ private:
     int CrosshairMode = 0;
     int OriginX = 0;
     int OriginY = 0;
-    bool m_picking = false;
     // What Escape restores when sampling runs until a click.
     pigmora::TColor m_colorBeforeGrab = 0;
     bool m_shown = false;

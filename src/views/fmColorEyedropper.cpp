@@ -43,10 +43,7 @@ void TfrmColorPick::createEyedropper()
     connect(abfColorPicker1, &ScreenSampler::endedByUser, this, &TfrmColorPick::endSamplingUntilClick);
     connect(btnGrab, &GrabButton::mouseDown, this, &TfrmColorPick::btnGrabMouseDown);
     connect(btnGrab, &GrabButton::mouseUp, this, &TfrmColorPick::btnGrabMouseUp);
-    const ScreenAccess &screen = abfColorPicker1->screen();
-    if (screen.kind() != ScreenAccess::Kind::Live)
-        btnGrab->setToolTip(screen.limitation());
-    btnGrab->setEnabled(screen.kind() != ScreenAccess::Kind::Unavailable);
+    connect(abfColorPicker1, &ScreenSampler::kindChanged, this, &TfrmColorPick::showGrabAvailability);
 
     connect(imgMagnifier, &ImageView::mousePressed, this, &TfrmColorPick::imgMagnifierMouseDown);
     connect(imgMagnifier, &ImageView::mouseMoved, this,
@@ -79,19 +76,23 @@ void TfrmColorPick::btnGrabMouseUp()
     abfColorPicker1->stop();
 }
 
+// The button says what the eyedropper can do here once the screen backend knows it.
+void TfrmColorPick::showGrabAvailability()
+{
+    const ScreenAccess &screen = abfColorPicker1->screen();
+    if (screen.kind() != ScreenAccess::Kind::Live)
+        btnGrab->setToolTip(screen.limitation());
+    btnGrab->setEnabled(screen.kind() != ScreenAccess::Kind::Unavailable);
+}
+
 // Where the desktop only lends its own picker, one press asks it for one colour, which
-// becomes current with one undo point. A second press while it is open does nothing.
+// becomes current with one undo point. A press while a pick is open starts it afresh, so
+// a picker that never shows cannot leave the button dead.
 void TfrmColorPick::pickOnce()
 {
-    if (m_picking)
-        return;
-    m_picking = true;
     QPointer<TfrmColorPick> window(this);
     abfColorPicker1->screen().pickColor(windowHandle(), [window](std::optional<QColor> picked) {
-        if (!window)
-            return;
-        window->m_picking = false;
-        if (picked)
+        if (window && picked)
             window->replaceColor(pigmora::packColor(picked->red(), picked->green(), picked->blue()));
     });
 }
