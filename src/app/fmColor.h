@@ -67,6 +67,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -164,6 +165,8 @@ private:
     void showGrabAvailability();
     void btnGrabMouseDown();
     void btnGrabMouseUp();
+    void stopSamplingWhileHeld();
+    void stopAnySampling();
     void pickOnce();
     void startSamplingUntilClick();
     void endSamplingUntilClick(bool picked);
@@ -267,6 +270,8 @@ private:
 
     ScreenSampler *abfColorPicker1 = nullptr;
     QCursor m_eyedropCursor;
+    // Sampling while a button is held on the grab button, under the eyedropper pointer.
+    bool m_samplingWhileHeld = false;
     int CrosshairMode = 0;
     int OriginX = 0;
     int OriginY = 0;

@@ -62,7 +62,10 @@ void TfrmColorPick::btnGrabMouseDown()
         return;
     }
     setnewcolor();
-    QGuiApplication::setOverrideCursor(m_eyedropCursor);
+    // A second button pressed while one is held keeps the one eyedropper pointer.
+    if (!m_samplingWhileHeld)
+        QGuiApplication::setOverrideCursor(m_eyedropCursor);
+    m_samplingWhileHeld = true;
     disablechanges();
     abfColorPicker1->start();
 }
@@ -71,9 +74,32 @@ void TfrmColorPick::btnGrabMouseUp()
 {
     if (!abfColorPicker1->isLive() || abfColorPicker1->samplesUntilClick())
         return;
-    QGuiApplication::restoreOverrideCursor();
+    stopSamplingWhileHeld();
+}
+
+// The release of any button ends sampling, and so does everything that means no release
+// will reach the grab button; the pointer comes back exactly once.
+void TfrmColorPick::stopSamplingWhileHeld()
+{
+    if (m_samplingWhileHeld)
+        QGuiApplication::restoreOverrideCursor();
+    m_samplingWhileHeld = false;
     enablechanges();
     abfColorPicker1->stop();
+}
+
+void TfrmColorPick::stopAnySampling()
+{
+    if (m_samplingWhileHeld)
+        stopSamplingWhileHeld();
+    else if (abfColorPicker1->isSampling())
+        endSamplingUntilClick(false);
+}
+
+void TfrmColorPick::hideEvent(QHideEvent *event)
+{
+    stopAnySampling();
+    QWidget::hideEvent(event);
 }
 
 // The button says what the eyedropper can do here once the screen backend knows it.
@@ -99,6 +125,11 @@ void TfrmColorPick::pickOnce()
 
 void TfrmColorPick::abfColorPicker1Timer()
 {
+    // The buttons came up where the grab button did not see it (a popup took the mouse).
+    if (m_samplingWhileHeld && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        stopSamplingWhileHeld();
+        return;
+    }
     const int zoomIndex = cbxZoom->currentIndex();
     const pigmora::CaptureGeometry capture = pigmora::captureGeometry(
         Image1->width(), Image1->height(), imgMagnifier->width(), imgMagnifier->height(), zoomIndex);

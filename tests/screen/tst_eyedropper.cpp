@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cmath>
 #include <memory>
@@ -48,6 +49,9 @@ private:
     }
     // One tick of the sampling timer, delivered at once rather than waited for.
     void tick() { QMetaObject::invokeMethod(find<QTimer>("abfColorPicker1"), "timeout"); }
+    bool sampling() const { return find<QTimer>("abfColorPicker1")->isActive(); }
+
+    enum class Ending { Hidden, Closed, ReleaseElsewhere };
 
     void sampleAt(QPoint device)
     {
@@ -260,6 +264,60 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(window->currentColor(), before);
         QVERIFY(magnifier()->picture().isNull());
+    }
+
+    // Another button pressed and released while the first is held ends sampling at its
+    // release: the pointer comes back at once, and the first button's release changes
+    // nothing more.
+    void secondButtonReleaseRestoresThePointerAtOnce()
+    {
+        pressGrab(Qt::LeftButton);
+        pressGrab(Qt::RightButton);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+        releaseGrab(Qt::RightButton);
+        QVERIFY(!sampling());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        releaseGrab(Qt::LeftButton);
+        QVERIFY(!sampling());
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void samplingEndsCleanlyHoweverItEnds_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::newRow("window hidden") << int(Ending::Hidden);
+        QTest::newRow("window closed") << int(Ending::Closed);
+        QTest::newRow("release taken by another window") << int(Ending::ReleaseElsewhere);
+    }
+
+    // Whatever ends sampling while the button is held stops the timer and takes away the
+    // eyedropper pointer exactly once: a pointer that another part set before stays, also
+    // when the grab button's release comes after all.
+    void samplingEndsCleanlyHoweverItEnds()
+    {
+        QFETCH(int, ending);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        pressGrab();
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+        QToolButton elsewhere;
+        switch (Ending(ending)) {
+        case Ending::Hidden: window->hide(); break;
+        case Ending::Closed: window->close(); break;
+        case Ending::ReleaseElsewhere:
+            elsewhere.show();
+            QTest::mouseRelease(&elsewhere, Qt::LeftButton);
+            tick();
+            break;
+        }
+        const Qt::CursorShape afterEnd = QGuiApplication::overrideCursor()->shape();
+        const bool samplingAfterEnd = sampling();
+        releaseGrab();
+        const Qt::CursorShape afterRelease = QGuiApplication::overrideCursor()->shape();
+        QGuiApplication::restoreOverrideCursor();
+        QCOMPARE(afterEnd, Qt::WaitCursor);
+        QVERIFY(!samplingAfterEnd);
+        QCOMPARE(afterRelease, Qt::WaitCursor);
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void clearingPaintsTheMagnifierInTheBackgroundColour()
