@@ -68,6 +68,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -164,8 +165,11 @@ private:
 
     // Eyedropper and magnifier.
     void createEyedropper();
+    void showGrabAvailability();
     void btnGrabMouseDown();
     void btnGrabMouseUp();
+    void stopSamplingWhileHeld();
+    void stopAnySampling();
     void pickOnce();
     void startSamplingUntilClick();
     void endSamplingUntilClick(bool picked);
@@ -267,10 +271,11 @@ private:
 
     ScreenSampler *abfColorPicker1 = nullptr;
     QCursor m_eyedropCursor;
+    // Sampling while a button is held on the grab button, under the eyedropper pointer.
+    bool m_samplingWhileHeld = false;
     int CrosshairMode = 0;
     int OriginX = 0;
     int OriginY = 0;
-    bool m_picking = false;
     // What Escape restores when sampling runs until a click.
     pigmora::TColor m_colorBeforeGrab = 0;
     bool m_shown = false;

@@ -2,6 +2,7 @@
 
 #include "screen/portalrequest.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -14,7 +15,6 @@ namespace {
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
-constexpr int versionQueryTimeoutMs = 3000;
 
 // The identifier the portal uses to place its picker above our window.
 QString parentWindowId(QWindow *window)
@@ -32,50 +32,132 @@ QString requestPath(const QDBusConnection &bus, const QString &token)
     return portalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
+bool isTimeout(const QDBusMessage &answer)
+{
+    const QDBusError::ErrorType error = QDBusError(answer).type();
+    return error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut;
+}
+
 } // namespace
 
-PortalScreenAccess::PortalScreenAccess()
+PortalScreenAccess::PortalScreenAccess(PortalTimeouts timeouts) : m_timeouts(timeouts)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        m_missing = QStringLiteral("сеансовая шина D-Bus недоступна");
-        return;
-    }
-    QDBusMessage query = QDBusMessage::createMethodCall(
-        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    query << screenshotInterface << QStringLiteral("version");
-    const QDBusMessage answer = bus.call(query, QDBus::Block, versionQueryTimeoutMs);
-    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
-        m_missing = QStringLiteral("портал рабочего стола не найден");
-        return;
-    }
-    const uint version = answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
-    if (version < 2) {
-        m_missing = QStringLiteral("портал рабочего стола не умеет выбирать цвет");
-        return;
-    }
-    m_available = true;
+    queryVersion();
+}
+
+PortalScreenAccess::~PortalScreenAccess() = default;
+
+ScreenAccess::Kind PortalScreenAccess::kind() const
+{
+    return m_support == Support::Missing ? Kind::Unavailable : Kind::PickOnce;
 }
 
 QString PortalScreenAccess::limitation() const
 {
-    if (m_available)
+    if (m_support != Support::Missing)
         return QStringLiteral("Захват цвета (пипетка): выбор одной точки средствами рабочего стола; "
                               "увеличение здесь недоступно");
     return QStringLiteral("Захват цвета недоступен: рабочий стол не даёт программам читать экран, а %1").arg(m_missing);
 }
 
+void PortalScreenAccess::notifyKindChanges(KindChanged changed)
+{
+    m_kindChanged = std::move(changed);
+}
+
+void PortalScreenAccess::queryVersion()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        decide(Support::Missing, QStringLiteral("сеансовая шина D-Bus недоступна"));
+        return;
+    }
+    QDBusMessage query = QDBusMessage::createMethodCall(
+        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    query << screenshotInterface << QStringLiteral("version");
+    m_querying = true;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(query, m_timeouts.versionQueryMs), &m_calls);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_calls, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        m_querying = false;
+        takeVersionAnswer(w->reply());
+    });
+}
+
+void PortalScreenAccess::takeVersionAnswer(const QDBusMessage &answer)
+{
+    if (isTimeout(answer)) {
+        // Nothing is known yet: the next pick asks again.
+        decide(Support::Unknown);
+        return;
+    }
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+        decide(Support::Missing, QStringLiteral("портал рабочего стола не найден"));
+        return;
+    }
+    const uint version = answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
+    if (version < 2) {
+        decide(Support::Missing, QStringLiteral("портал рабочего стола не умеет выбирать цвет"));
+        return;
+    }
+    decide(Support::Picks);
+}
+
+void PortalScreenAccess::decide(Support support, const QString &missing)
+{
+    const bool changed = support != m_support;
+    m_support = support;
+    m_missing = missing;
+    if (m_waitingPick) {
+        PickHandler waiting = std::move(m_waitingPick);
+        m_waitingPick = nullptr;
+        if (support == Support::Picks)
+            callPickColor(m_waitingParent, std::move(waiting));
+        else
+            waiting(std::nullopt);
+    }
+    if (changed && m_kindChanged)
+        m_kindChanged();
+}
+
 void PortalScreenAccess::pickColor(QWindow *parent, PickHandler done)
+{
+    endOpenPick();
+    switch (m_support) {
+    case Support::Missing: done(std::nullopt); return;
+    case Support::Picks: callPickColor(parent, std::move(done)); return;
+    case Support::Unknown:
+        m_waitingPick = std::move(done);
+        m_waitingParent = parent;
+        if (!m_querying)
+            queryVersion();
+        return;
+    }
+}
+
+void PortalScreenAccess::endOpenPick()
+{
+    if (m_waitingPick) {
+        const PickHandler waiting = std::move(m_waitingPick);
+        m_waitingPick = nullptr;
+        waiting(std::nullopt);
+    }
+    if (m_openRequest)
+        m_openRequest->close();
+}
+
+void PortalScreenAccess::callPickColor(QWindow *parent, PickHandler done)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString token = QStringLiteral("pigmora%1").arg(++m_requests);
     // Listen before calling, so that a quick answer is not lost.
-    auto *request = new PortalRequest(bus, requestPath(bus, token), std::move(done));
+    auto *request = new PortalRequest(bus, requestPath(bus, token), std::move(done), &m_calls);
+    m_openRequest = request;
 
     QDBusMessage call =
         QDBusMessage::createMethodCall(portalService, portalPath, screenshotInterface, QStringLiteral("PickColor"));
     call << parentWindowId(parent) << QVariantMap{{QStringLiteral("handle_token"), token}};
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), request);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, m_timeouts.pickCallMs), request);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [request](QDBusPendingCallWatcher *w) {
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         w->deleteLater();

@@ -1,6 +1,7 @@
 #include "screen/portalrequest.h"
 
 #include <QDBusArgument>
+#include <QDBusMessage>
 
 #include <algorithm>
 
@@ -11,8 +12,10 @@ const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request"
 
 } // namespace
 
-PortalRequest::PortalRequest(const QDBusConnection &bus, const QString &path, ScreenAccess::PickHandler done)
-    : m_bus(bus)
+PortalRequest::PortalRequest(const QDBusConnection &bus, const QString &path, ScreenAccess::PickHandler done,
+                             QObject *parent)
+    : QObject(parent)
+    , m_bus(bus)
     , m_path(path)
     , m_done(std::move(done))
 {
@@ -49,6 +52,14 @@ void PortalRequest::finish(std::optional<QColor> color)
     m_done = nullptr;
     deleteLater();
     done(color);
+}
+
+void PortalRequest::close()
+{
+    if (!m_done)
+        return;
+    m_bus.send(QDBusMessage::createMethodCall(portalService, m_path, requestInterface, QStringLiteral("Close")));
+    finish(std::nullopt);
 }
 
 void PortalRequest::onResponse(uint response, const QVariantMap &results)

@@ -13,12 +13,14 @@ class PortalRequest : public QObject
     Q_OBJECT
 
 public:
-    PortalRequest(const QDBusConnection &bus, const QString &path, ScreenAccess::PickHandler done);
+    PortalRequest(const QDBusConnection &bus, const QString &path, ScreenAccess::PickHandler done, QObject *parent);
     ~PortalRequest() override;
 
     // The portal may answer on another path than the one predicted; listen there instead.
     void follow(const QString &path);
     void finish(std::optional<QColor> color);
+    // Asks the portal to close its picker, and ends the request with nothing.
+    void close();
 
 private Q_SLOTS:
     void onResponse(uint response, const QVariantMap &results);

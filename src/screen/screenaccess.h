@@ -14,7 +14,7 @@
 class QWindow;
 
 // What the eyedropper reads from the displays. One implementation per desktop platform;
-// createScreenAccess() chooses one when the program starts.
+// createScreenAccess() chooses one when the eyedropper is first used.
 //
 // Device pixels: the pixels of the whole desktop as the display hardware has them, origin
 // at the top-left of the desktop, never scaled by a Qt scale factor. pointerPixel() and
@@ -33,6 +33,7 @@ public:
     using SamplingEnded = std::function<void(bool picked)>;
     // A key the user pressed while the backend's cover had the keyboard.
     using SamplingKey = std::function<void(QKeyCombination key)>;
+    using KindChanged = std::function<void()>;
 
     virtual ~ScreenAccess() = default;
 
@@ -40,6 +41,9 @@ public:
     // For the grab button's tooltip when kind() is not Live, a sentence saying what the
     // user cannot do and why; empty when kind() is Live.
     virtual QString limitation() const = 0;
+    // Backends that learn what they can do only from a later answer (the portal's) call
+    // `changed` each time kind() or limitation() changes.
+    virtual void notifyKindChanges(KindChanged changed) { (void)changed; }
 
     // The pointer's device pixel, read afresh; exact at any scale factor (no rounding
     // through logical coordinates).
@@ -72,8 +76,9 @@ public:
     virtual void endSampling() { }
 
     // PickOnce: asks the desktop for one colour and later calls `done` exactly once, with
-    // the colour, or with nothing when the user cancelled or the request failed. `parent`
-    // is the window the picker belongs to (may be null).
+    // the colour, or with nothing when the user cancelled or the request failed or timed
+    // out. A new pick while one is open ends the open one with nothing first. `parent` is
+    // the window the picker belongs to (may be null).
     virtual void pickColor(QWindow *parent, PickHandler done)
     {
         (void)parent;

@@ -50,6 +50,7 @@ TfrmColorPick::~TfrmColorPick()
 {
     if (FormStorage1->saveDue())
         FormStorage1->save(true);
+    stopAnySampling();
 }
 
 void TfrmColorPick::closeEvent(QCloseEvent *event)

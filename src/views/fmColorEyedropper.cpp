@@ -44,10 +44,7 @@ void TfrmColorPick::createEyedropper()
     connect(abfColorPicker1, &ScreenSampler::keyPressed, this, &TfrmColorPick::samplingKeyPressed);
     connect(btnGrab, &GrabButton::mouseDown, this, &TfrmColorPick::btnGrabMouseDown);
     connect(btnGrab, &GrabButton::mouseUp, this, &TfrmColorPick::btnGrabMouseUp);
-    const ScreenAccess &screen = abfColorPicker1->screen();
-    if (screen.kind() != ScreenAccess::Kind::Live)
-        btnGrab->setToolTip(screen.limitation());
-    btnGrab->setEnabled(screen.kind() != ScreenAccess::Kind::Unavailable);
+    connect(abfColorPicker1, &ScreenSampler::kindChanged, this, &TfrmColorPick::showGrabAvailability);
 
     connect(imgMagnifier, &ImageView::mousePressed, this, &TfrmColorPick::imgMagnifierMouseDown);
     connect(imgMagnifier, &ImageView::mouseMoved, this,
@@ -66,7 +63,10 @@ void TfrmColorPick::btnGrabMouseDown()
         return;
     }
     setnewcolor();
-    QGuiApplication::setOverrideCursor(m_eyedropCursor);
+    // A second button pressed while one is held keeps the one eyedropper pointer.
+    if (!m_samplingWhileHeld)
+        QGuiApplication::setOverrideCursor(m_eyedropCursor);
+    m_samplingWhileHeld = true;
     disablechanges();
     abfColorPicker1->start();
 }
@@ -75,30 +75,62 @@ void TfrmColorPick::btnGrabMouseUp()
 {
     if (!abfColorPicker1->isLive() || abfColorPicker1->samplesUntilClick())
         return;
-    QGuiApplication::restoreOverrideCursor();
+    stopSamplingWhileHeld();
+}
+
+// The release of any button ends sampling, and so does everything that means no release
+// will reach the grab button; the pointer comes back exactly once.
+void TfrmColorPick::stopSamplingWhileHeld()
+{
+    if (m_samplingWhileHeld)
+        QGuiApplication::restoreOverrideCursor();
+    m_samplingWhileHeld = false;
     enablechanges();
     abfColorPicker1->stop();
 }
 
+void TfrmColorPick::stopAnySampling()
+{
+    if (m_samplingWhileHeld)
+        stopSamplingWhileHeld();
+    else if (abfColorPicker1->isSampling())
+        endSamplingUntilClick(false);
+}
+
+void TfrmColorPick::hideEvent(QHideEvent *event)
+{
+    stopAnySampling();
+    QWidget::hideEvent(event);
+}
+
+// The button says what the eyedropper can do here once the screen backend knows it.
+void TfrmColorPick::showGrabAvailability()
+{
+    const ScreenAccess &screen = abfColorPicker1->screen();
+    if (screen.kind() != ScreenAccess::Kind::Live)
+        btnGrab->setToolTip(screen.limitation());
+    btnGrab->setEnabled(screen.kind() != ScreenAccess::Kind::Unavailable);
+}
+
 // Where the desktop only lends its own picker, one press asks it for one colour, which
-// becomes current with one undo point. A second press while it is open does nothing.
+// becomes current with one undo point. A press while a pick is open starts it afresh, so
+// a picker that never shows cannot leave the button dead.
 void TfrmColorPick::pickOnce()
 {
-    if (m_picking)
-        return;
-    m_picking = true;
     QPointer<TfrmColorPick> window(this);
     abfColorPicker1->screen().pickColor(windowHandle(), [window](std::optional<QColor> picked) {
-        if (!window)
-            return;
-        window->m_picking = false;
-        if (picked)
+        if (window && picked)
             window->replaceColor(pigmora::packColor(picked->red(), picked->green(), picked->blue()));
     });
 }
 
 void TfrmColorPick::abfColorPicker1Timer()
 {
+    // The buttons came up where the grab button did not see it (a popup took the mouse).
+    if (m_samplingWhileHeld && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        stopSamplingWhileHeld();
+        return;
+    }
     const int zoomIndex = cbxZoom->currentIndex();
     const pigmora::CaptureGeometry capture = pigmora::captureGeometry(
         Image1->width(), Image1->height(), imgMagnifier->width(), imgMagnifier->height(), zoomIndex);

@@ -9,8 +9,8 @@ class Bitmap24;
 
 // An image control: shows a picture at its top-left corner (or stretched over the whole
 // control) and reports mouse presses, moves and releases with the button and the pixel
-// under the pointer. While a button is held the control keeps receiving moves and the
-// release.
+// under the pointer, a pixel of the picture when it is stretched. While a button is held
+// the control keeps receiving moves and the release.
 class ImageView : public QWidget
 {
     Q_OBJECT
@@ -36,6 +36,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The window's device pixels the control covers.
+    QRect deviceRect() const;
+    const QImage &shownPicture();
+    QPoint pictureIndexAt(const QMouseEvent &event) const;
+
     QImage m_picture;
     bool m_stretched = false;
+    QImage m_shown;
+    qint64 m_shownFrom = 0;
+    QRect m_shownOn;
 };

@@ -6,10 +6,7 @@ namespace {
 constexpr int samplingIntervalMs = 40;
 }
 
-ScreenSampler::ScreenSampler(QObject *parent)
-    : QObject(parent)
-    , m_screen(createScreenAccess())
-    , m_timer(new QTimer(this))
+ScreenSampler::ScreenSampler(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("ScreenSampler"));
     m_timer->setObjectName(QStringLiteral("abfColorPicker1"));
@@ -19,6 +16,16 @@ ScreenSampler::ScreenSampler(QObject *parent)
 
 ScreenSampler::~ScreenSampler() = default;
 
+ScreenAccess &ScreenSampler::screen()
+{
+    if (!m_screen) {
+        m_screen = createScreenAccess();
+        m_screen->notifyKindChanges([this] { Q_EMIT kindChanged(); });
+        Q_EMIT kindChanged();
+    }
+    return *m_screen;
+}
+
 void ScreenSampler::start()
 {
     m_timer->start();
@@ -27,7 +34,8 @@ void ScreenSampler::start()
 void ScreenSampler::stop()
 {
     m_timer->stop();
-    m_screen->endSampling();
+    if (m_screen)
+        m_screen->endSampling();
 }
 
 bool ScreenSampler::isSampling() const

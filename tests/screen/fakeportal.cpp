@@ -2,10 +2,16 @@
 // org.freedesktop.portal.Desktop, reports its Screenshot interface version, and answers
 // every PickColor with one fixed colour or a cancellation.
 //
-//   fakeportal VERSION red,green,blue     answers with that colour (each 0..1)
-//   fakeportal VERSION cancel             answers that the user cancelled
+//   fakeportal VERSION red,green,blue [STALL]    answers with that colour (each 0..1)
+//   fakeportal VERSION cancel [STALL]            answers that the user cancelled
 //
-// It prints "ready" once the name is owned, and the parent window of each request.
+// STALL makes it a portal that does not answer: "version" holds every version query until
+// a line "answer" arrives on its standard input; "call" never answers PickColor; "response"
+// answers the call but never sends the Response signal.
+//
+// It prints "ready" once the name is owned, "version" for each version query, "parent" and
+// the parent window of each PickColor request, and "close" and the path of each request
+// the program closes.
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -14,10 +20,13 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
+#include <vector>
 
 struct PortalColor
 {
@@ -43,10 +52,22 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, PortalColor &colo
     return argument;
 }
 
+enum class Stall { None, Version, Call, Response };
+
+void report(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
 class FakePortal : public QDBusVirtualObject
 {
 public:
-    FakePortal(uint version, std::optional<PortalColor> answer) : m_version(version), m_answer(answer) { }
+    FakePortal(uint version, std::optional<PortalColor> answer, Stall stall)
+        : m_version(version)
+        , m_answer(answer)
+        , m_stall(stall)
+    { }
 
     QString introspect(const QString &) const override { return {}; }
 
@@ -54,7 +75,15 @@ public:
     {
         if (message.member() == QLatin1String("Get") && message.arguments().size() == 2
             && message.arguments().at(1).toString() == QLatin1String("version")) {
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(m_version))));
+            report(QStringLiteral("version"));
+            m_heldQueries.push_back(message);
+            if (m_stall != Stall::Version)
+                answerVersionQueries(connection);
+            return true;
+        }
+        if (message.member() == QLatin1String("Close")) {
+            report(QStringLiteral("close ") + message.path());
+            connection.send(message.createReply());
             return true;
         }
         if (message.member() != QLatin1String("PickColor") || message.arguments().size() != 2)
@@ -66,9 +95,12 @@ public:
         sender.replace(QLatin1Char('.'), QLatin1Char('_'));
         const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
                                  .arg(sender, options.value(QStringLiteral("handle_token")).toString());
+        report(QStringLiteral("parent ") + (parentWindow.isEmpty() ? QStringLiteral("none") : parentWindow));
+        if (m_stall == Stall::Call)
+            return true;
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
-        std::printf("parent %s\n", qPrintable(parentWindow.isEmpty() ? QStringLiteral("none") : parentWindow));
-        std::fflush(stdout);
+        if (m_stall == Stall::Response)
+            return true;
 
         QDBusMessage response = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"),
                                                            QStringLiteral("Response"));
@@ -82,9 +114,18 @@ public:
         return true;
     }
 
+    void answerVersionQueries(const QDBusConnection &connection)
+    {
+        for (const QDBusMessage &query : m_heldQueries)
+            connection.send(query.createReply(QVariant::fromValue(QDBusVariant(m_version))));
+        m_heldQueries.clear();
+    }
+
 private:
     uint m_version;
     std::optional<PortalColor> m_answer;
+    Stall m_stall;
+    std::vector<QDBusMessage> m_heldQueries;
 };
 
 int main(int argc, char *argv[])
@@ -92,7 +133,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     qDBusRegisterMetaType<PortalColor>();
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 3)
+    if (arguments.size() != 3 && arguments.size() != 4)
         return 2;
     std::optional<PortalColor> answer;
     if (arguments.at(2) != QLatin1String("cancel")) {
@@ -101,13 +142,31 @@ int main(int argc, char *argv[])
             return 2;
         answer = PortalColor{channels.at(0).toDouble(), channels.at(1).toDouble(), channels.at(2).toDouble()};
     }
+    const QString stallName = arguments.value(3);
+    const Stall stall = stallName == QLatin1String("version") ? Stall::Version
+        : stallName == QLatin1String("call")                  ? Stall::Call
+        : stallName == QLatin1String("response")              ? Stall::Response
+                                                              : Stall::None;
+    if (!stallName.isEmpty() && stall == Stall::None)
+        return 2;
 
-    FakePortal portal(arguments.at(1).toUInt(), answer);
+    FakePortal portal(arguments.at(1).toUInt(), answer, stall);
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal)
+    // The sub-paths are the request objects, which the program may close.
+    if (!bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal, QDBusConnection::SubPath)
         || !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")))
         return 1;
-    std::printf("ready\n");
-    std::fflush(stdout);
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char line[64];
+        const ssize_t length = read(STDIN_FILENO, line, sizeof line);
+        if (length <= 0)
+            input.setEnabled(false);
+        else if (QByteArray(line, int(length)).startsWith("answer"))
+            portal.answerVersionQueries(bus);
+    });
+
+    report(QStringLiteral("ready"));
     return QCoreApplication::exec();
 }

@@ -7,12 +7,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QBackingStore>
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cmath>
 #include <memory>
@@ -48,6 +51,29 @@ private:
     }
     // One tick of the sampling timer, delivered at once rather than waited for.
     void tick() { QMetaObject::invokeMethod(find<QTimer>("abfColorPicker1"), "timeout"); }
+    bool sampling() const { return find<QTimer>("abfColorPicker1")->isActive(); }
+
+    enum class Ending { Hidden, Closed, ReleaseElsewhere };
+
+    // Clicks on the magnifier reach the window as the X server's do, and Qt chooses the
+    // widget: a widget's own events carry no position in the window.
+    QWindow *nativeWindow() const { return window->windowHandle(); }
+    QPoint inWindow(QPoint onMagnifier) const { return magnifier()->mapTo(window.get(), onMagnifier); }
+
+    // A left click where the X server reports the pointer at `device`, a device pixel of
+    // the window, delivered to the window as the X events are (so Qt chooses the widget).
+    void clickWindowAt(QPoint device)
+    {
+        QWindow *native = window->windowHandle();
+        const QPointF position = QPointF(device) / native->devicePixelRatio();
+        const QPointF global = native->mapToGlobal(position);
+        QMouseEvent press(QEvent::MouseButtonPress, position, position, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(native, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, position, position, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(native, &release);
+    }
 
     void sampleAt(QPoint device)
     {
@@ -181,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(describe(magnified.pixel(82, 66)), QByteArray("301,201"));
         QCOMPARE(magnified.pixel(72, 66), rootpattern::encoded(299, 201) ^ 0xFFFFFFu);
 
-        QTest::mouseClick(magnifier(), Qt::LeftButton, {}, QPoint(72, 66));
+        QTest::mouseClick(nativeWindow(), Qt::LeftButton, {}, inWindow(QPoint(72, 66)));
         const pigmora::TColor inverted = window->currentColor();
         QCOMPARE(colorOf(inverted), rootpattern::encoded(299, 201) ^ 0xFFFFFFu);
 
@@ -193,15 +219,73 @@ private Q_SLOTS:
         QCOMPARE(window->currentColor(), before);
 
         // A drag that leaves the image picks its nearest edge pixel.
-        QTest::mousePress(magnifier(), Qt::LeftButton, {}, QPoint(10, 10));
-        QTest::mouseMove(magnifier(), QPoint(-20, 200));
+        QTest::mousePress(nativeWindow(), Qt::LeftButton, {}, inWindow(QPoint(10, 10)));
+        QTest::mouseMove(nativeWindow(), inWindow(QPoint(-20, 200)));
         QCOMPARE(colorOf(window->currentColor()), magnified.pixel(0, 129) | 0xFF000000u);
-        QTest::mouseRelease(magnifier(), Qt::LeftButton, {}, QPoint(-20, 200));
+        QTest::mouseRelease(nativeWindow(), Qt::LeftButton, {}, inWindow(QPoint(-20, 200)));
 
         // Another button picks nothing.
         const pigmora::TColor kept = window->currentColor();
-        QTest::mouseClick(magnifier(), Qt::RightButton, {}, QPoint(82, 66));
+        QTest::mouseClick(nativeWindow(), Qt::RightButton, {}, inWindow(QPoint(82, 66)));
         QCOMPARE(window->currentColor(), kept);
+    }
+
+    void magnifierClickPicksThePixelShown_data()
+    {
+        QTest::addColumn<int>("zoomIndex");
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("cross, default zoom") << 4 << QStringLiteral("Cross1");
+        QTest::newRow("rectangle, default zoom") << 4 << QStringLiteral("Rectangle1");
+        QTest::newRow("cross, factor 1") << 0 << QStringLiteral("Cross1");
+        QTest::newRow("cross, factor 20") << 19 << QStringLiteral("Cross1");
+    }
+
+    // A click picks the colour the window shows under the pointer, at any scale factor. The
+    // device pixels around the marker, where neighbours differ most, are clicked one by one
+    // as the X server reports them, and each pick is compared with the window's drawing.
+    void magnifierClickPicksThePixelShown()
+    {
+        QFETCH(int, zoomIndex);
+        QFETCH(QString, marker);
+        trigger(qPrintable(marker));
+        find<QComboBox>("cbxZoom")->setCurrentIndex(zoomIndex);
+        sampleAt({301, 201});
+
+        const QPaintDevice *drawn = window->backingStore()->paintDevice();
+        QVERIFY(drawn && drawn->devType() == QInternal::Image);
+        const QImage shown = *static_cast<const QImage *>(drawn);
+        const qreal dpr = shown.devicePixelRatio();
+        const QPoint place = magnifier()->mapTo(window.get(), QPoint(0, 0));
+        const pigmora::CaptureGeometry g = pigmora::captureGeometry(166, 130, 166, 130, zoomIndex);
+        const QPointF markerCentre(place.x() + g.pointerX * g.cellWidth + g.cellWidth / 2,
+                                   place.y() + g.pointerY * g.cellHeight + g.cellHeight / 2);
+        const QPoint centre = (markerCentre * dpr).toPoint();
+        // Device pixels: the cross's arms reach 10 magnifier pixels out, the rectangle 4.
+        const int reach = qCeil(12 * dpr);
+        const int square = qCeil(5 * dpr);
+
+        QStringList wrong;
+        int clicked = 0;
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const bool inSquare = std::abs(dx) <= square && std::abs(dy) <= square;
+                const bool onArm = std::abs(dx) <= 1 || std::abs(dy) <= 1;
+                if (!inSquare && !onArm)
+                    continue;
+                const QPoint device = centre + QPoint(dx, dy);
+                clickWindowAt(device);
+                ++clicked;
+                if (colorOf(window->currentColor()) != (shown.pixel(device) | 0xFF000000u))
+                    wrong << QStringLiteral("%1,%2").arg(device.x()).arg(device.y());
+            }
+        }
+        QVERIFY(clicked > 200);
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("%1 of %2 clicks picked another pixel than the one "
+                                           "shown, at the window's device pixels %3")
+                                .arg(wrong.size())
+                                .arg(clicked)
+                                .arg(wrong.join(QLatin1Char(' ')))));
     }
 
     void rectangleMarkerOutlinesThePointerCell()
@@ -242,7 +326,7 @@ private Q_SLOTS:
     void pickBeforeAnyCaptureChangesNothing()
     {
         const pigmora::TColor before = window->currentColor();
-        QTest::mouseClick(magnifier(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseClick(nativeWindow(), Qt::LeftButton, {}, inWindow(QPoint(50, 50)));
         QCOMPARE(window->currentColor(), before);
     }
 
@@ -260,6 +344,60 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(window->currentColor(), before);
         QVERIFY(magnifier()->picture().isNull());
+    }
+
+    // Another button pressed and released while the first is held ends sampling at its
+    // release: the pointer comes back at once, and the first button's release changes
+    // nothing more.
+    void secondButtonReleaseRestoresThePointerAtOnce()
+    {
+        pressGrab(Qt::LeftButton);
+        pressGrab(Qt::RightButton);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+        releaseGrab(Qt::RightButton);
+        QVERIFY(!sampling());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        releaseGrab(Qt::LeftButton);
+        QVERIFY(!sampling());
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void samplingEndsCleanlyHoweverItEnds_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::newRow("window hidden") << int(Ending::Hidden);
+        QTest::newRow("window closed") << int(Ending::Closed);
+        QTest::newRow("release taken by another window") << int(Ending::ReleaseElsewhere);
+    }
+
+    // Whatever ends sampling while the button is held stops the timer and takes away the
+    // eyedropper pointer exactly once: a pointer that another part set before stays, also
+    // when the grab button's release comes after all.
+    void samplingEndsCleanlyHoweverItEnds()
+    {
+        QFETCH(int, ending);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        pressGrab();
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+        QToolButton elsewhere;
+        switch (Ending(ending)) {
+        case Ending::Hidden: window->hide(); break;
+        case Ending::Closed: window->close(); break;
+        case Ending::ReleaseElsewhere:
+            elsewhere.show();
+            QTest::mouseRelease(&elsewhere, Qt::LeftButton);
+            tick();
+            break;
+        }
+        const Qt::CursorShape afterEnd = QGuiApplication::overrideCursor()->shape();
+        const bool samplingAfterEnd = sampling();
+        releaseGrab();
+        const Qt::CursorShape afterRelease = QGuiApplication::overrideCursor()->shape();
+        QGuiApplication::restoreOverrideCursor();
+        QCOMPARE(afterEnd, Qt::WaitCursor);
+        QVERIFY(!samplingAfterEnd);
+        QCOMPARE(afterRelease, Qt::WaitCursor);
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void clearingPaintsTheMagnifierInTheBackgroundColour()

@@ -1,6 +1,7 @@
 #include "app/errorbox.h"
 #include "app/fmColor.h"
 #include "colour/tcolor.h"
+#include "screen/portalpick.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,10 +22,14 @@ private:
     std::unique_ptr<TfrmColorPick> window;
     QByteArray portalOutput;
 
-    void startPortal(const QString &version, const QString &answer)
+    // `stall` names what the portal leaves unanswered (see fakeportal.cpp), if anything.
+    void startPortal(const QString &version, const QString &answer, const QString &stall = {})
     {
         portal = std::make_unique<QProcess>();
-        portal->start(QStringLiteral(FAKE_PORTAL), {version, answer});
+        QStringList arguments{version, answer};
+        if (!stall.isEmpty())
+            arguments << stall;
+        portal->start(QStringLiteral(FAKE_PORTAL), arguments);
         QVERIFY(portal->waitForStarted());
         QVERIFY(QTest::qWaitFor([this] { return readPortal().contains("ready"); }));
     }
@@ -51,12 +56,14 @@ private:
 
     void clickGrab() const { QTest::mouseClick(grabButton(), Qt::LeftButton); }
 
-    // Clicks until the portal has seen `count` requests; clicks while a pick is open are
-    // ignored by the window, so reaching `count` means every earlier pick has finished.
+    int requestsSeen() { return int(readPortal().count("parent ")); }
+
+    // Clicks until the portal has seen `count` requests (a click while a pick is open
+    // starts it afresh); the picks before the last have ended by then.
     bool clickUntilRequests(int count)
     {
         return QTest::qWaitFor([&] {
-            if (readPortal().count("parent ") >= count)
+            if (requestsSeen() >= count)
                 return true;
             clickGrab();
             return false;
@@ -80,13 +87,14 @@ private Q_SLOTS:
         startPortal(QStringLiteral("2"), QStringLiteral("0.2,0.4,0.6"));
         openWindow();
         QVERIFY(grabButton()->isEnabled());
-        QVERIFY(grabButton()->toolTip().contains(QStringLiteral("увеличение здесь недоступно")));
         const pigmora::TColor before = window->currentColor();
 
         clickGrab();
         QVERIFY(QTest::qWaitFor([&] { return window->currentColor() != before; }));
         QCOMPARE(window->currentColor(), pigmora::packColor(51, 102, 153));
         QVERIFY(readPortal().contains("parent x11:"));
+        QVERIFY(grabButton()->isEnabled());
+        QVERIFY(grabButton()->toolTip().contains(QStringLiteral("увеличение здесь недоступно")));
 
         undo();
         QCOMPARE(window->currentColor(), before);
@@ -114,6 +122,7 @@ private Q_SLOTS:
             << QStringLiteral("1") << QStringLiteral("портал рабочего стола не умеет выбирать цвет");
     }
 
+    // The window learns it at the first press; the button then stays disabled.
     void unavailableWithoutAPortalThatPicks()
     {
         QFETCH(QString, version);
@@ -121,8 +130,97 @@ private Q_SLOTS:
         if (!version.isEmpty())
             startPortal(version, QStringLiteral("0,0,0"));
         openWindow();
-        QVERIFY(!grabButton()->isEnabled());
+        clickGrab();
+        QTRY_VERIFY(!grabButton()->isEnabled());
         QVERIFY2(grabButton()->toolTip().contains(reason), qPrintable(grabButton()->toolTip()));
+    }
+
+    // A portal that is slow to answer (one starting on its first use) is not asked before
+    // the first press and holds nothing up: the window shows and works while the portal
+    // sits on the version query, and the pick goes on once it answers.
+    void slowPortalStallsNeitherTheWindowNorThePick()
+    {
+        startPortal(QStringLiteral("2"), QStringLiteral("0.2,0.4,0.6"), QStringLiteral("version"));
+        openWindow();
+        QVERIFY(grabButton()->isEnabled());
+        QVERIFY(!readPortal().contains("version"));
+        const pigmora::TColor before = window->currentColor();
+
+        clickGrab();
+        QTRY_VERIFY(readPortal().contains("version"));
+        // The portal holds the query unanswered, and the window goes on working.
+        window->findChild<QAbstractButton *>(QStringLiteral("btnInvert"))->click();
+        QVERIFY(window->currentColor() != before);
+        QVERIFY(grabButton()->isEnabled());
+        clickGrab(); // the pick waiting for the answer is started afresh, not doubled
+
+        portal->write("answer\n");
+        QTRY_COMPARE(window->currentColor(), pigmora::packColor(51, 102, 153));
+        QTRY_COMPARE(requestsSeen(), 1);
+        QVERIFY(grabButton()->isEnabled());
+        QVERIFY(grabButton()->toolTip().contains(QStringLiteral("увеличение здесь недоступно")));
+    }
+
+    void pickNeverAnsweredLeavesTheButtonWorking_data()
+    {
+        QTest::addColumn<QString>("stall");
+        QTest::addColumn<bool>("callAnswered");
+        QTest::newRow("PickColor never answered") << QStringLiteral("call") << false;
+        QTest::newRow("Response never sent") << QStringLiteral("response") << true;
+    }
+
+    // A press while the desktop's picker has not answered closes that request and asks
+    // again.
+    void pickNeverAnsweredLeavesTheButtonWorking()
+    {
+        QFETCH(QString, stall);
+        QFETCH(bool, callAnswered);
+        startPortal(QStringLiteral("2"), QStringLiteral("0.2,0.4,0.6"), stall);
+        openWindow();
+        clickGrab();
+        QTRY_COMPARE(requestsSeen(), 1);
+        QVERIFY(grabButton()->isEnabled());
+
+        clickGrab();
+        QTRY_COMPARE(requestsSeen(), 2);
+        if (callAnswered)
+            QTRY_VERIFY(readPortal().contains("close /org/freedesktop/portal/desktop/request/"));
+        QVERIFY(grabButton()->isEnabled());
+    }
+
+    void stalledPortalTimesOutAndIsAskedAgain_data()
+    {
+        QTest::addColumn<QString>("stall");
+        QTest::addColumn<QByteArray>("question");
+        QTest::newRow("version query") << QStringLiteral("version") << QByteArray("version");
+        QTest::newRow("PickColor call") << QStringLiteral("call") << QByteArray("parent ");
+    }
+
+    // A portal that does not answer in time ends the pick with nothing, decides nothing
+    // (a later answer may still come) and is asked again at the next pick.
+    void stalledPortalTimesOutAndIsAskedAgain()
+    {
+        QFETCH(QString, stall);
+        QFETCH(QByteArray, question);
+        startPortal(QStringLiteral("2"), QStringLiteral("0.2,0.4,0.6"), stall);
+        PortalScreenAccess screen(PortalTimeouts{200, 200});
+        int ended = 0;
+        const auto pick = [&] {
+            screen.pickColor(nullptr, [&](std::optional<QColor> picked) {
+                QVERIFY(!picked);
+                ++ended;
+            });
+        };
+
+        pick();
+        QTRY_COMPARE(ended, 1);
+        QCOMPARE(readPortal().count(question), 1);
+        QCOMPARE(screen.kind(), ScreenAccess::Kind::PickOnce);
+
+        pick();
+        QTRY_COMPARE(readPortal().count(question), 2);
+        QTRY_COMPARE(ended, 2);
+        QCOMPARE(screen.kind(), ScreenAccess::Kind::PickOnce);
     }
 };
 
