@@ -245,6 +245,43 @@ private Q_SLOTS:
         xdotool({"mousemove", "0", "0"});
     }
 
+    // A click without a hold: the press and the release reach the X server in one burst,
+    // before the window manager has begun the move that the press asked for.
+    void clickOnASurfaceLeavesTheWindowInPlace_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("label") << "lblRed";
+        QTest::newRow("big swatch") << "pnlColor";
+        QTest::newRow("strip") << "imgHue";
+        QTest::newRow("window itself") << "frmColorPick";
+    }
+
+    void clickOnASurfaceLeavesTheWindowInPlace()
+    {
+        QFETCH(QString, control);
+        const auto window = framedWindow();
+        QTRY_VERIFY(settled(*window));
+        QWidget *target = control == window->objectName() ? window.get() : window->findChild<QWidget *>(control);
+        QVERIFY(target);
+        const QPoint grip = target->mapToGlobal(QPoint(2, 2));
+        const QPoint start = clientArea(*window).topLeft();
+        // The window manager misses the release only now and then: a few tries catch it.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+            QTest::qWait(50);
+            xdotool({"click", "1"});
+            QTest::qWait(150);
+            xdotool({"mousemove", QString::number(grip.x() + 70), QString::number(grip.y() + 50)});
+            QTest::qWait(150);
+            const QPoint afterClick = clientArea(*window).topLeft();
+            // Ends a move that is still under way, so that the next test starts clean.
+            xdotool({"key", "Escape"});
+            QTest::qWait(50);
+            QCOMPARE(afterClick, start);
+        }
+        xdotool({"mousemove", "0", "0"});
+    }
+
     // A surface moves the window with the left button; the right one keeps its menu.
     void rightClickOnASurfaceOpensItsMenu_data()
     {
