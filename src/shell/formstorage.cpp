@@ -3,6 +3,7 @@
 #include "app/colorswatch.h"
 #include "app/errorbox.h"
 #include "app/systemcolors.h"
+#include "shell/visibleplace.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,8 +29,6 @@ const QString application = QStringLiteral("Pigmora");
 constexpr int defaultZoomIndex = 4;
 // Caption fonts larger than this stop being a caption; edited values are held to it.
 constexpr int largestFontPixels = 1000;
-// X11 window coordinates are 16-bit; a stored place beyond them is held to their range.
-constexpr int coordinateLimit = 32767;
 
 // Where the platform places windows itself (Wayland), a stored place is kept but not used.
 bool canPlaceWindows()
@@ -66,6 +65,20 @@ void setChecked(QAction *action, bool checked)
 {
     const QSignalBlocker blocker(action);
     action->setChecked(checked);
+}
+
+ScreenRect screenRectOf(const QRect &rect)
+{
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+// The areas of the displays that windows may take, less the desktop's panels.
+std::vector<ScreenRect> availableAreas()
+{
+    std::vector<ScreenRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas.push_back(screenRectOf(screen->availableGeometry()));
+    return areas;
 }
 
 void setIndex(QComboBox *list, int index, int outsideTheList)
@@ -221,14 +234,31 @@ StoredPlacement FormStorage::storedPlacement(bool atDestruction) const
 void FormStorage::applyPlacement(const RestoredPlacement &placement)
 {
     if (placement.topLeft && canPlaceWindows()) {
-        const QSize size = m_window->frameGeometry().size();
-        const int left = std::clamp(placement.topLeft->first, -coordinateLimit, coordinateLimit - size.width());
-        const int top = std::clamp(placement.topLeft->second, -coordinateLimit, coordinateLimit - size.height());
-        m_window->move(left, top);
+        const QRect stored(QPoint(placement.topLeft->first, placement.topLeft->second),
+                           m_window->frameGeometry().size());
+        const ScreenRect shown = visiblePlace(screenRectOf(stored), availableAreas());
+        m_window->move(shown.left, shown.top);
+        // The frame that the window manager adds is known only once the window is shown.
+        m_window->installEventFilter(this);
     }
     // The window has a fixed size, so a stored maximized state starts it normal.
     if (placement.state == StartState::Minimized)
         m_window->setWindowState(m_window->windowState() | Qt::WindowMinimized);
+}
+
+// Once the window manager has framed the window, the frame too is brought in sight.
+bool FormStorage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Move) {
+        const QRect frame = m_window->frameGeometry();
+        if (frame.size() != m_window->size()) {
+            m_window->removeEventFilter(this);
+            const ScreenRect shown = visiblePlace(screenRectOf(frame), availableAreas());
+            if (shown.left != frame.left() || shown.top != frame.top())
+                m_window->move(shown.left, shown.top);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 int FormStorage::pixelsPerInch() const

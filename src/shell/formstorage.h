@@ -24,7 +24,8 @@ struct StoredControls
 };
 
 // The main window's per-user settings store (organisation "Vantrel", application
-// "Pigmora"): the window's place and state and the stored controls. A save that fails shows
+// "Pigmora"): the window's place and state and the stored controls. A stored place that
+// would not be wholly in sight is moved onto the nearest display. A save that fails shows
 // the standard error box; a restore never reports anything.
 class FormStorage : public QObject
 {
@@ -39,6 +40,9 @@ public:
     bool save(bool atDestruction);
     // True after a restore that no save has followed yet.
     bool saveDue() const { return m_saveDue; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     pigmora::StoredProperties storedProperties() const;
