@@ -46,11 +46,7 @@ void TfrmColorPick::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
-TfrmColorPick::~TfrmColorPick()
-{
-    if (FormStorage1->saveDue())
-        FormStorage1->save(true);
-}
+TfrmColorPick::~TfrmColorPick() = default;
 
 void TfrmColorPick::closeEvent(QCloseEvent *event)
 {

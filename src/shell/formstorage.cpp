@@ -93,7 +93,14 @@ FormStorage::FormStorage(QWidget *window, const StoredControls &controls)
     : QObject(window)
     , m_window(window)
     , m_controls(controls)
-{ }
+{
+    // A run that ends without the window being closed still keeps its settings, saved while
+    // the application can still show the error box.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_saveDue)
+            save(true);
+    });
+}
 
 void FormStorage::restore()
 {
@@ -102,6 +109,10 @@ void FormStorage::restore()
     m_restored = true;
     m_saveDue = true;
     const QSettings settings(organisation, application);
+    // Sections are parsed as they are used; parsing them all now shows whether the file is
+    // wholly a settings file.
+    settings.allKeys();
+    m_storeUnreadable = settings.status() == QSettings::FormatError;
     if (!restoreAllowed(lookupIn(settings, true)))
         return;
     const QScreen *screen = m_window->screen();
@@ -120,23 +131,33 @@ void FormStorage::restore()
 
 bool FormStorage::save(bool atDestruction)
 {
-    QSettings settings(organisation, application);
-    const QFileInfo file(settings.fileName());
+    // One try per run: a failure has been reported once, and trying again at the quit would
+    // only repeat the box.
+    m_saveDue = false;
+    const QString fileName = QSettings(organisation, application).fileName();
+    const QFileInfo file(fileName);
     const QString folder = file.absolutePath();
     if (!QDir().mkpath(folder) || (!file.exists() && !QFileInfo(folder).isWritable())) {
         showErrorBox(QStringLiteral("Failed to create key %1").arg(QStringLiteral("Vantrel\\Pigmora")));
         return false;
     }
+    // The file alone, without the fallback files: an error in reading one of those would
+    // hide whether this write failed.
+    QSettings settings(fileName, QSettings::IniFormat);
+    // The keys read out of a file that is not a settings file (random bytes, a broken edit
+    // by hand) are not ours to keep.
+    if (m_storeUnreadable)
+        settings.clear();
     const std::vector<SettingValue> values = encodeSettings(storedPlacement(atDestruction), storedProperties());
     for (const auto &[name, text] : values)
         settings.setValue(QString::fromStdString(name), QString::fromStdString(text));
     settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    // A format error tells only that what the file held before did not all read.
+    if (settings.status() == QSettings::AccessError) {
         // The values go to the file together, so the first of them is the one that failed.
         showErrorBox(QStringLiteral("Failed to set data for '%1'").arg(QString::fromStdString(values.front().first)));
         return false;
     }
-    m_saveDue = false;
     return true;
 }
 
