@@ -48,8 +48,6 @@ void TfrmColorPick::setVisible(bool visible)
 
 TfrmColorPick::~TfrmColorPick()
 {
-    if (FormStorage1->saveDue())
-        FormStorage1->save(true);
     stopAnySampling();
 }
 

@@ -3,6 +3,7 @@
 #include "app/colorswatch.h"
 #include "app/errorbox.h"
 #include "app/systemcolors.h"
+#include "shell/visibleplace.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,8 +29,6 @@ const QString application = QStringLiteral("Pigmora");
 constexpr int defaultZoomIndex = 4;
 // Caption fonts larger than this stop being a caption; edited values are held to it.
 constexpr int largestFontPixels = 1000;
-// X11 window coordinates are 16-bit; a stored place beyond them is held to their range.
-constexpr int coordinateLimit = 32767;
 
 // Where the platform places windows itself (Wayland), a stored place is kept but not used.
 bool canPlaceWindows()
@@ -68,6 +67,20 @@ void setChecked(QAction *action, bool checked)
     action->setChecked(checked);
 }
 
+ScreenRect screenRectOf(const QRect &rect)
+{
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+// The areas of the displays that windows may take, less the desktop's panels.
+std::vector<ScreenRect> availableAreas()
+{
+    std::vector<ScreenRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas.push_back(screenRectOf(screen->availableGeometry()));
+    return areas;
+}
+
 void setIndex(QComboBox *list, int index, int outsideTheList)
 {
     const QSignalBlocker blocker(list);
@@ -80,7 +93,14 @@ FormStorage::FormStorage(QWidget *window, const StoredControls &controls)
     : QObject(window)
     , m_window(window)
     , m_controls(controls)
-{ }
+{
+    // A run that ends without the window being closed still keeps its settings, saved while
+    // the application can still show the error box.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_saveDue)
+            save(true);
+    });
+}
 
 void FormStorage::restore()
 {
@@ -89,6 +109,10 @@ void FormStorage::restore()
     m_restored = true;
     m_saveDue = true;
     const QSettings settings(organisation, application);
+    // Sections are parsed as they are used; parsing them all now shows whether the file is
+    // wholly a settings file.
+    settings.allKeys();
+    m_storeUnreadable = settings.status() == QSettings::FormatError;
     if (!restoreAllowed(lookupIn(settings, true)))
         return;
     const QScreen *screen = m_window->screen();
@@ -107,23 +131,33 @@ void FormStorage::restore()
 
 bool FormStorage::save(bool atDestruction)
 {
-    QSettings settings(organisation, application);
-    const QFileInfo file(settings.fileName());
+    // One try per run: a failure has been reported once, and trying again at the quit would
+    // only repeat the box.
+    m_saveDue = false;
+    const QString fileName = QSettings(organisation, application).fileName();
+    const QFileInfo file(fileName);
     const QString folder = file.absolutePath();
     if (!QDir().mkpath(folder) || (!file.exists() && !QFileInfo(folder).isWritable())) {
         showErrorBox(QStringLiteral("Failed to create key %1").arg(QStringLiteral("Vantrel\\Pigmora")));
         return false;
     }
+    // The file alone, without the fallback files: an error in reading one of those would
+    // hide whether this write failed.
+    QSettings settings(fileName, QSettings::IniFormat);
+    // The keys read out of a file that is not a settings file (random bytes, a broken edit
+    // by hand) are not ours to keep.
+    if (m_storeUnreadable)
+        settings.clear();
     const std::vector<SettingValue> values = encodeSettings(storedPlacement(atDestruction), storedProperties());
     for (const auto &[name, text] : values)
         settings.setValue(QString::fromStdString(name), QString::fromStdString(text));
     settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    // A format error tells only that what the file held before did not all read.
+    if (settings.status() == QSettings::AccessError) {
         // The values go to the file together, so the first of them is the one that failed.
         showErrorBox(QStringLiteral("Failed to set data for '%1'").arg(QString::fromStdString(values.front().first)));
         return false;
     }
-    m_saveDue = false;
     return true;
 }
 
@@ -221,14 +255,31 @@ StoredPlacement FormStorage::storedPlacement(bool atDestruction) const
 void FormStorage::applyPlacement(const RestoredPlacement &placement)
 {
     if (placement.topLeft && canPlaceWindows()) {
-        const QSize size = m_window->frameGeometry().size();
-        const int left = std::clamp(placement.topLeft->first, -coordinateLimit, coordinateLimit - size.width());
-        const int top = std::clamp(placement.topLeft->second, -coordinateLimit, coordinateLimit - size.height());
-        m_window->move(left, top);
+        const QRect stored(QPoint(placement.topLeft->first, placement.topLeft->second),
+                           m_window->frameGeometry().size());
+        const ScreenRect shown = visiblePlace(screenRectOf(stored), availableAreas());
+        m_window->move(shown.left, shown.top);
+        // The frame that the window manager adds is known only once the window is shown.
+        m_window->installEventFilter(this);
     }
     // The window has a fixed size, so a stored maximized state starts it normal.
     if (placement.state == StartState::Minimized)
         m_window->setWindowState(m_window->windowState() | Qt::WindowMinimized);
+}
+
+// Once the window manager has framed the window, the frame too is brought in sight.
+bool FormStorage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Move) {
+        const QRect frame = m_window->frameGeometry();
+        if (frame.size() != m_window->size()) {
+            m_window->removeEventFilter(this);
+            const ScreenRect shown = visiblePlace(screenRectOf(frame), availableAreas());
+            if (shown.left != frame.left() || shown.top != frame.top())
+                m_window->move(shown.left, shown.top);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 int FormStorage::pixelsPerInch() const

@@ -24,8 +24,10 @@ struct StoredControls
 };
 
 // The main window's per-user settings store (organisation "Vantrel", application
-// "Pigmora"): the window's place and state and the stored controls. A save that fails shows
-// the standard error box; a restore never reports anything.
+// "Pigmora"): the window's place and state and the stored controls. A stored place that
+// would not be wholly in sight is moved onto the nearest display. A save that fails shows
+// the standard error box; a restore never reports anything. Settings not saved by the time
+// the application quits are saved then.
 class FormStorage : public QObject
 {
     Q_OBJECT
@@ -36,9 +38,11 @@ public:
     // Places the window and sets the stored controls. Only the first call reads the store.
     void restore();
     // Writes everything; false (after the error box) when the store cannot be written.
+    // `atDestruction` marks a save that no close request asked for.
     bool save(bool atDestruction);
-    // True after a restore that no save has followed yet.
-    bool saveDue() const { return m_saveDue; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     pigmora::StoredProperties storedProperties() const;
@@ -55,5 +59,6 @@ private:
     pigmora::FontPitch m_fontPitch = pigmora::FontPitch::Default;
     pigmora::TColor m_fontColor = pigmora::StoredFont().color;
     bool m_restored = false;
-    bool m_saveDue = false;
+    bool m_saveDue = false; // restored, and no save tried since
+    bool m_storeUnreadable = false; // the file did not wholly read as settings
 };

@@ -26,9 +26,16 @@ protected:
 
 private:
     bool followPointer(QEvent *event);
+    void watchApplication(bool watch);
 
     QWidget *m_window;
     QSet<QWidget *> m_surfaces;
     QPoint m_grabOffset;
     bool m_following = false;
+    // The window manager was asked to move the window and may not have seen the release yet.
+    bool m_systemMoveAsked = false;
 };
+
+// Asks the window manager to end a move it began for `window` at the program's request,
+// putting the window back. False where the platform has no such request.
+bool cancelSystemMove(QWidget *window);

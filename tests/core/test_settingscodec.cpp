@@ -268,6 +268,59 @@ const PropertyCase propertyCases[] = {
      [](auto &p) {
          return p.zoomIndex == 0;
      }},
+    // Every kind of value is read with blanks, tabs and line ends around it.
+    {"padded_charset", "pnlColor_FontCharset", "\t 238 \r\n",
+     [](auto &p) {
+         return p.font.charset == 238;
+     }},
+    {"padded_font_colour", "pnlColor_FontColor", " \t-16777201\r\n",
+     [](auto &p) {
+         return p.font.color == 0xFF00000F;
+     }},
+    {"padded_height", "pnlColor_FontHeight", "\r\n -15\t",
+     [](auto &p) {
+         return p.font.height == -15;
+     }},
+    {"padded_size", "pnlColor_FontSize", "\t12 \r\n",
+     [](auto &p) {
+         return p.font.height == -16;
+     }},
+    {"padded_display_index", "cbxDisplay_ItemIndex", " 7\t\r\n",
+     [](auto &p) {
+         return p.displayIndex == 7;
+     }},
+    {"padded_zoom_index", "cbxZoom_ItemIndex", "\t\t9\r\n",
+     [](auto &p) {
+         return p.zoomIndex == 9;
+     }},
+    {"padded_swatch", "mempan1_Color", "\r\n$00102030 \t",
+     [](auto &p) {
+         return p.swatches[0] == 0x00102030;
+     }},
+    {"padded_pitch", "pnlColor_FontPitch", "\t fpFixed\r\n",
+     [](auto &p) {
+         return p.font.pitch == FontPitch::Fixed;
+     }},
+    {"padded_pitch_default", "pnlColor_FontPitch", "fpDefault \t\r\n",
+     [](auto &p) {
+         return p.font.pitch == FontPitch::Default;
+     }},
+    {"padded_style", "pnlColor_FontStyle", "\t[fsItalic,fsStrikeOut] \r\n",
+     [](auto &p) {
+         return p.font.style == (fsItalic | fsStrikeOut);
+     }},
+    {"padded_style_empty", "pnlColor_FontStyle", " \t[]\r\n",
+     [](auto &p) {
+         return p.font.style == 0;
+     }},
+    {"padded_check", "Rectangle1_Checked", "\tFalse\r\n",
+     [](auto &p) {
+         return !p.rectangle;
+     }},
+    {"padded_sign_inside_is_zero", "cbxZoom_ItemIndex", "- 3",
+     [](auto &p) {
+         return p.zoomIndex == 0;
+     }},
     {"unknown_name_changes_nothing", "pnlColor_Colour", "255",
      [](auto &p) {
          return p.color == 0x00445566 && p.displayIndex == 3;
@@ -382,6 +435,25 @@ const PlacementCase placementCases[] = {
      XY{30, 40},
      StartState::Normal},
     {"huge_numbers_malformed", {{"NormPos", "99999999999,40,546,352"}}, XY{7, 40}, StartState::Normal},
+    {"padded_position", {{"NormPos", "\t 30,40,546,352 \r\n"}}, XY{30, 40}, StartState::Normal},
+    {"padded_resolution_position",
+     {{"NormPos(1280x1024)", "\r\n60,70,576,382\t"}, {"NormPos", "30,40,546,352"}},
+     XY{60, 70},
+     StartState::Normal},
+    {"blank_resolution_value_with_line_end_falls_back",
+     {{"NormPos(1280x1024)", " \t\r\n"}, {"NormPos", "30,40,546,352"}},
+     XY{30, 40},
+     StartState::Normal},
+    {"padded_same_resolution",
+     {{"NormPos", "30,40,546,352"}, {"PixelsPerInch", "\t96 \r\n"}},
+     XY{30, 40},
+     StartState::Normal},
+    {"padded_other_resolution",
+     {{"NormPos", "30,40,546,352"}, {"PixelsPerInch", " 120\r\n"}},
+     std::nullopt,
+     StartState::Normal},
+    {"padded_show_minimized", {{"ShowCmd", "\t2 \r\n"}}, std::nullopt, StartState::Minimized},
+    {"padded_show_maximized", {{"ShowCmd", "\r\n 3\t"}}, std::nullopt, StartState::Maximized},
     {"show_minimized", {{"ShowCmd", "2"}}, std::nullopt, StartState::Minimized},
     {"show_min_no_active", {{"ShowCmd", "7"}}, std::nullopt, StartState::Minimized},
     {"show_minimize", {{"ShowCmd", "6"}}, std::nullopt, StartState::Minimized},
@@ -393,6 +465,45 @@ const PlacementCase placementCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, PlacementDecoding, testing::ValuesIn(placementCases),
                          [](const auto &info) { return std::string(info.param.label); });
+
+// The fallbacks that take the current screen's values, on a screen that differs from every
+// default: 120 dpi, 1920 x 1200, the window elsewhere than at the origin.
+TEST(SettingsCodec, FallbacksTakeTheCurrentScreen)
+{
+    CurrentScreen screen;
+    screen.pixelsPerInch = 120;
+    screen.width = 1920;
+    screen.height = 1200;
+    screen.windowRect = {11, 12, 657, 402};
+    const struct
+    {
+        const char *label;
+        Store store;
+        std::optional<std::pair<int, int>> topLeft;
+    } cases[] = {
+        {"no_resolution_keeps_the_place", {{"NormPos", "30,40,676,430"}}, std::pair{30, 40}},
+        {"same_resolution_keeps_the_place",
+         {{"NormPos", "30,40,676,430"}, {"PixelsPerInch", "120"}},
+         std::pair{30, 40}},
+        {"the_default_resolution_is_another_one",
+         {{"NormPos", "30,40,676,430"}, {"PixelsPerInch", "96"}},
+         std::nullopt},
+        {"malformed_resolution_counts_as_current",
+         {{"NormPos", "30,40,676,430"}, {"PixelsPerInch", "dpi"}},
+         std::pair{30, 40}},
+        {"this_screen_size_first",
+         {{"NormPos(1920x1200)", "50,60,696,450"}, {"NormPos", "30,40,676,430"}},
+         std::pair{50, 60}},
+        {"the_default_screen_size_is_another_one",
+         {{"NormPos(1280x1024)", "50,60,696,450"}, {"NormPos", "30,40,676,430"}},
+         std::pair{30, 40}},
+        {"missing_numbers_take_the_windows", {{"NormPos", "left,top"}}, std::pair{11, 12}},
+        {"missing_right_takes_the_windows", {{"NormPos", "700,40"}}, std::nullopt},
+        {"right_taken_from_the_window", {{"NormPos", "600,40"}}, std::pair{600, 40}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(decodePlacement(lookupIn(c.store), screen).topLeft, c.topLeft) << c.label;
+}
 
 TEST(SettingsCodec, NegativeVersionStopsTheRestore)
 {

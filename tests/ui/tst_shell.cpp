@@ -9,6 +9,8 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
 #include <QSettings>
 
 using pigmora::TColor;
@@ -64,6 +66,35 @@ void acceptModal(QWidget *modal)
         dialog->accept();
 }
 
+// Answers every message box that opens while it lives, and records its title and text.
+class MessageBoxRecorder : public QObject
+{
+public:
+    MessageBoxRecorder() { qApp->installEventFilter(this); }
+    ~MessageBoxRecorder() override { qApp->removeEventFilter(this); }
+
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (box && event->type() == QEvent::Show) {
+            seen << box->windowTitle() << box->text();
+            QMetaObject::invokeMethod(box, &QDialog::accept, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+// Runs the application's event loop and ends it without closing a window first, as an
+// exit that does not come through the window does.
+void quitApplication()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 // Records the documents and addresses handed to the desktop.
 class DesktopRecorder : public QObject
 {
@@ -94,7 +125,16 @@ class ShellTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { forgetStore(); }
+    void init()
+    {
+        // A run that stopped midway may have left the store's folder blocked or replaced.
+        const QString folder = QFileInfo(storeFile()).absolutePath();
+        if (QFileInfo(folder).isFile())
+            QFile::remove(folder);
+        if (QFileInfo(storeFile()).isDir())
+            QDir(storeFile()).removeRecursively();
+        forgetStore();
+    }
 
     void closedWindowComesBackAsItWasLeft()
     {
@@ -144,12 +184,11 @@ private Q_SLOTS:
         QVERIFY(font.italic() && font.underline() && !font.bold() && !font.strikeOut());
     }
 
-    void destroyedWindowSavesWhenNothingWasSaved()
+    void quitWithoutACloseSaves()
     {
-        {
-            WindowDriver driver;
-            driver.typeRGB(1, 2, 3);
-        }
+        WindowDriver driver;
+        driver.typeRGB(1, 2, 3);
+        quitApplication();
         QCOMPARE(store().value("pnlColor_Color").toString(), QString::number(0x00030201));
         QCOMPARE(store().value("Visible").toString(), QStringLiteral("1"));
         QCOMPARE(store().allKeys().size(), 28);
@@ -216,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(store().value("FormVersion").toString(), QStringLiteral("0"));
     }
 
-    void unwritableStoreReportsAndStillCloses_data()
+    void unwritableStoreReportsOnceAndStillCloses_data()
     {
         QTest::addColumn<bool>("folderIsAFile");
         QTest::addColumn<QString>("message");
@@ -224,7 +263,8 @@ private Q_SLOTS:
         QTest::newRow("the file is a folder") << false << QStringLiteral("Failed to set data for 'FormVersion'");
     }
 
-    void unwritableStoreReportsAndStillCloses()
+    // The box shows once, at the close: neither the quit nor the window's end repeats it.
+    void unwritableStoreReportsOnceAndStillCloses()
     {
         QFETCH(bool, folderIsAFile);
         QFETCH(QString, message);
@@ -237,19 +277,36 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(storeFile()));
         }
 
+        MessageBoxRecorder boxes;
         auto window = std::make_unique<TfrmColorPick>();
         window->show();
-        const QStringList atClose = WindowDriver::answerModal([&] { window->close(); }, acceptModal);
-        QCOMPARE(atClose, QStringList({QStringLiteral("Pigmora 3.2"), message}));
+        window->close();
+        QCOMPARE(boxes.seen, QStringList({QStringLiteral("Pigmora 3.2"), message}));
         QVERIFY(!window->isVisible());
-        // The save did not complete, so it is tried once more as the window goes.
-        const QStringList atDestruction = WindowDriver::answerModal([&] { window.reset(); }, acceptModal);
-        QCOMPARE(atDestruction, atClose);
+        quitApplication();
+        window.reset();
+        QCOMPARE(boxes.seen, QStringList({QStringLiteral("Pigmora 3.2"), message}));
+    }
 
-        if (folderIsAFile)
-            QFile::remove(folder);
-        else
-            QDir(folder).removeRecursively();
+    // Nothing failed, so nothing is reported; the keys read out of the bytes go.
+    void settingsFileOfRandomBytesIsReplacedWithoutAMessage()
+    {
+        QByteArray bytes(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator random(16);
+        random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / int(sizeof(quint32)));
+        writeStoreFile(bytes);
+
+        MessageBoxRecorder boxes;
+        {
+            TfrmColorPick window;
+            window.show();
+            window.close();
+            quitApplication();
+        }
+        QCOMPARE(boxes.seen, QStringList());
+        QCOMPARE(store().allKeys().size(), 28);
+        QCOMPARE(store().value("FormVersion").toString(), QStringLiteral("0"));
+        QVERIFY2(QFileInfo(storeFile()).size() < 1024, "only the window's own values are left");
     }
 
     void captionTogglesAndItsFontDialogCancels()

@@ -110,6 +110,15 @@ QAction *command(TfrmColorPick &window, const char *name)
     return window.findChild<QAction *>(QLatin1String(name));
 }
 
+// The whole frame on the screen: the client area and the frame's widths around it.
+QRect frameArea(const QWidget &window)
+{
+    const QList<std::uint32_t> extents = frameExtents(window);
+    if (extents.size() != 4)
+        return {};
+    return clientArea(window).adjusted(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+}
+
 // True once the window manager has framed the window and Qt knows where the window is, so
 // that positions mapped by Qt hit the controls they name.
 bool settled(const QWidget &window)
@@ -245,6 +254,43 @@ private Q_SLOTS:
         xdotool({"mousemove", "0", "0"});
     }
 
+    // A click without a hold: the press and the release reach the X server in one burst,
+    // before the window manager has begun the move that the press asked for.
+    void clickOnASurfaceLeavesTheWindowInPlace_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("label") << "lblRed";
+        QTest::newRow("big swatch") << "pnlColor";
+        QTest::newRow("strip") << "imgHue";
+        QTest::newRow("window itself") << "frmColorPick";
+    }
+
+    void clickOnASurfaceLeavesTheWindowInPlace()
+    {
+        QFETCH(QString, control);
+        const auto window = framedWindow();
+        QTRY_VERIFY(settled(*window));
+        QWidget *target = control == window->objectName() ? window.get() : window->findChild<QWidget *>(control);
+        QVERIFY(target);
+        const QPoint grip = target->mapToGlobal(QPoint(2, 2));
+        const QPoint start = clientArea(*window).topLeft();
+        // The window manager misses the release only now and then: a few tries catch it.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
+            QTest::qWait(50);
+            xdotool({"click", "1"});
+            QTest::qWait(150);
+            xdotool({"mousemove", QString::number(grip.x() + 70), QString::number(grip.y() + 50)});
+            QTest::qWait(150);
+            const QPoint afterClick = clientArea(*window).topLeft();
+            // Ends a move that is still under way, so that the next test starts clean.
+            xdotool({"key", "Escape"});
+            QTest::qWait(50);
+            QCOMPARE(afterClick, start);
+        }
+        xdotool({"mousemove", "0", "0"});
+    }
+
     // A surface moves the window with the left button; the right one keeps its menu.
     void rightClickOnASurfaceOpensItsMenu_data()
     {
@@ -273,6 +319,51 @@ private Q_SLOTS:
         QTRY_VERIFY(!QApplication::activePopupWidget());
         QCOMPARE(clientArea(*window).topLeft(), start);
         xdotool({"mousemove", "0", "0"});
+    }
+
+    // A stored place that is not wholly on a display (one that was unplugged, or values
+    // edited by hand) is brought wholly inside the display nearest to it, frame and all; a
+    // place in sight is kept to the pixel.
+    void storedPlaceComesBackInSight_data()
+    {
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<int>("edges"); // the edges of the display that the frame ends up against
+        QTest::newRow("off every display") << QPoint(-5000, -5000) << int(Qt::LeftEdge | Qt::TopEdge);
+        QTest::newRow("on a vanished monitor") << QPoint(1500, 100) << int(Qt::RightEdge);
+        QTest::newRow("partly visible") << QPoint(-100, 900) << int(Qt::LeftEdge | Qt::BottomEdge);
+        QTest::newRow("wholly visible") << QPoint(37, 41) << 0;
+        QTest::newRow("wholly visible in the corner") << QPoint(0, 0) << int(Qt::LeftEdge | Qt::TopEdge);
+    }
+
+    void storedPlaceComesBackInSight()
+    {
+        QFETCH(QPoint, stored);
+        QFETCH(int, edges);
+        {
+            QSettings store(QStringLiteral("Vantrel"), QStringLiteral("Pigmora"));
+            store.setValue("NormPos",
+                           QStringLiteral("%1,%2,%3,%4")
+                               .arg(stored.x())
+                               .arg(stored.y())
+                               .arg(stored.x() + 512)
+                               .arg(stored.y() + 305));
+        }
+        TfrmColorPick window;
+        window.show();
+        QTRY_VERIFY(settled(window) && frameExtents(window)[2] > 0);
+        const QRect available = window.screen()->availableGeometry();
+        QTRY_VERIFY2(available.contains(frameArea(window)), "the frame lies wholly on the display");
+        const QRect frame = frameArea(window);
+        QRect expected(stored, frame.size());
+        if (edges & Qt::LeftEdge)
+            expected.moveLeft(available.left());
+        if (edges & Qt::RightEdge)
+            expected.moveRight(available.right());
+        if (edges & Qt::TopEdge)
+            expected.moveTop(available.top());
+        if (edges & Qt::BottomEdge)
+            expected.moveBottom(available.bottom());
+        QCOMPARE(frame, expected);
     }
 
     void storedPlaceAndMinimizedStateComeBack()
