@@ -20,7 +20,9 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 77
 fi
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+# The root's /proc and /dev are mounted only in the program's own mount namespace; staying on
+# one file system keeps the removal out of them all the same.
+trap 'rm -rf --one-file-system "$scratch"' EXIT
 root="$scratch/root"
 
 # A relation's package name, without blanks, version or architecture: "libc6:any (>= 2.34)".
@@ -44,7 +46,6 @@ done < <(dpkg-query -W -f=$'${db:Status-Abbrev}\x1f${Package}\x1f${Provides}\x1f
 
 # Queues the installed packages that satisfy a relation field, the first alternative of each
 # group that is there.
-queue=()
 satisfy() {
     local group alternative found
     local -a groups alternatives
@@ -95,9 +96,6 @@ done >"$scratch/files"
 tar -C / --no-recursion -cf - -T "$scratch/files" | tar -C "$root" --keep-directory-symlink -xf -
 dpkg-query -s "${packages[@]}" >"$root/var/lib/dpkg/status"
 touch "$root/var/lib/dpkg/available"
-for package in "${packages[@]}"; do
-    cp /var/lib/dpkg/info/"$package".list /var/lib/dpkg/info/"$package":*.list "$root/var/lib/dpkg/info/" 2>/dev/null || true
-done
 # What the packages' maintainer scripts would have made: the loader's cache and a home.
 chroot "$root" /sbin/ldconfig
 mkdir -p "$root/tmp/home" "$root/proc" "$root/dev"
