@@ -4,17 +4,18 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-"$root/scripts/ensure-packages.sh" g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2 \
-    qt6-translations-l10n fonts-wine \
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git \
-    libxcb1-dev libxcb-randr0-dev pkgconf dbus-daemon x11-xserver-utils \
+# Besides the build tools: the program's faces and translations, and what the tests run.
+packages=(
+    fonts-dejavu-core fonts-liberation2 qt6-translations-l10n fonts-wine
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git dbus-daemon x11-xserver-utils
     openbox xdotool
-# Desktop integration and the .deb: the validators, dpkg-shlibdeps and file for CPack, groff
-# for the man page, xprop for the window class.
-"$root/scripts/ensure-packages.sh" desktop-file-utils appstream dpkg-dev file groff-base x11-utils
-# Live eyedropper on wlroots desktops: protocol code generation, and a headless sway to test it.
-"$root/scripts/ensure-packages.sh" libwayland-dev wayland-protocols libxkbcommon-dev qt6-wayland \
-    sway grim wtype
+    # Desktop integration and the .deb: the validators, dpkg-shlibdeps and file for CPack,
+    # lintian, groff for the man page, xprop for the window class.
+    desktop-file-utils appstream dpkg-dev file lintian groff-base x11-utils
+    # The wlroots eyedropper's tests: Qt's Wayland plugin and a headless sway.
+    qt6-wayland sway grim wtype
+)
+"$root/scripts/ensure-build-packages.sh" "${packages[@]}"
 "$root/scripts/ensure-wayland-test-user.sh"
 
 "$root/scripts/check-format.sh"

@@ -11,8 +11,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 turns="${1:-9}"
 shift || true
 
-"$root/scripts/ensure-packages.sh" g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev \
-    fonts-dejavu-core fonts-liberation2 xvfb
+"$root/scripts/ensure-build-packages.sh" fonts-dejavu-core fonts-liberation2 xvfb
 
 build="$root/build/startup"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIGMORA_STARTUP_BENCH=ON >/dev/null

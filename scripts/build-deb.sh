@@ -4,7 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # dpkg-dev and file let CPack work out the package's library dependencies.
-"$root/scripts/ensure-packages.sh" g++ cmake ninja-build qt6-base-dev libgl-dev dpkg-dev file
+"$root/scripts/ensure-build-packages.sh" dpkg-dev file
 
 cd "$root"
 cmake --workflow --preset deb

@@ -1,33 +1,26 @@
 #!/usr/bin/env bash
-# Builds the .deb from a configured build tree, unpacks it into a throwaway root and checks
-# that it holds exactly the expected files, each where it belongs and as it should be.
-#   check-deb.sh BUILD_DIR
+# Unpacks the .deb into a throwaway folder and checks its fields and that it holds exactly the
+# expected files, each where it belongs and as it should be.
+#   check-deb.sh DEB
 set -euo pipefail
-build="$1"
+deb="$1"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" || { cat "$scratch/cpack.log"; exit 1; }
-debs=("$scratch"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] || fail "expected one .deb, found: ${debs[*]}"
-deb="${debs[0]}"
-
 field() { dpkg-deb --field "$deb" "$1"; }
+names() { tr ',|' '\n\n' | sed 's/^ *//; s/[ :].*//' | sed '/^$/d' | sort -u; }
 [ "$(field Package)" = pigmora ] || fail "package name $(field Package)"
 [ "$(field Version)" = 3.2 ] || fail "version $(field Version)"
-# The library dependencies come from dpkg-shlibdeps, so they name the Qt packages.
-depends="$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')"
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
-    grep -Fqx "$library" <<<"$depends" || fail "Depends lacks $library: $(field Depends)"
-done
 
 root="$scratch/root"
-dpkg -x "$deb" "$root"
+dpkg-deb -x "$deb" "$root"
 id=com.example.Pigmora
 expected=(
     usr/bin/pigmora
     usr/share/applications/$id.desktop
+    usr/share/doc/pigmora/changelog.gz
+    usr/share/doc/pigmora/copyright
     usr/share/icons/hicolor/scalable/apps/$id.svg
     usr/share/man/man1/pigmora.1.gz
     usr/share/metainfo/$id.metainfo.xml
@@ -41,12 +34,47 @@ done
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort) \
     || fail "the package's files differ from the expected list (< expected, > packaged)"
 
+# Depends is exactly what the program's shared libraries need, as dpkg-shlibdeps works it
+# out; anything else the program merely likes to have belongs in Recommends.
+mkdir "$scratch/debian"
+printf 'Source: pigmora\n\nPackage: pigmora\nArchitecture: any\n' >"$scratch/debian/control"
+shlibs="$(cd "$scratch" && dpkg-shlibdeps -O root/usr/bin/pigmora 2>"$scratch/shlibdeps.log" | sed -n 's/^shlibs:Depends=//p')"
+[ -n "$shlibs" ] || { cat "$scratch/shlibdeps.log" >&2; fail "dpkg-shlibdeps found no library dependencies of usr/bin/pigmora"; }
+diff <(names <<<"$shlibs") <(field Depends | names) \
+    || fail "Depends is not the libraries' dependencies (< from the libraries, > in Depends)"
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+    field Depends | names | grep -Fqx "$library" || fail "Depends lacks $library: $(field Depends)"
+done
+# Wayland sessions run the program natively only with Qt's Wayland plugin; without it the
+# program still starts, through XWayland.
+field Recommends | names | grep -Fqx qt6-wayland || fail "Recommends lacks qt6-wayland: $(field Recommends)"
+
 [ -x "$root/usr/bin/pigmora" ] || fail "the program is not executable"
 for size in "${sizes[@]}"; do
     file "$root/usr/share/icons/hicolor/${size}x$size/apps/$id.png" | grep -q "PNG image data, $size x $size," \
         || fail "the ${size}x$size icon is not a $size × $size PNG"
 done
 gzip -t "$root/usr/share/man/man1/pigmora.1.gz" || fail "the man page is not a valid gzip file"
+
+# The machine-readable copyright file: its format line, a paragraph for every file, and the
+# text of every licence it names, in the file or among Debian's common licences.
+copyright="$root/usr/share/doc/pigmora/copyright"
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] \
+    || fail "the copyright file does not start with the machine-readable format line"
+grep -qx 'Files: \*' "$copyright" || fail "the copyright file has no paragraph for all files (Files: *)"
+while read -r licence; do
+    grep -qx "License: $licence" "$copyright" || [ -f "/usr/share/common-licenses/$licence" ] \
+        || fail "the copyright file names the licence $licence without its text"
+done < <(awk '/^Files:/ { files = 1 } /^$/ { files = 0 } files && /^License:/ { print $2 }' "$copyright")
+
+# The changelog of a native package: gzipped, its latest entry for this package and version.
+changelog="$root/usr/share/doc/pigmora/changelog.gz"
+gzip -t "$changelog" || fail "the changelog is not a valid gzip file"
+zcat "$changelog" >"$scratch/changelog"
+latest() { dpkg-parsechangelog -l "$scratch/changelog" -S "$1"; }
+[ "$(latest Source)" = pigmora ] || fail "the changelog's latest entry is for $(latest Source)"
+[ "$(latest Version)" = "$(field Version)" ] \
+    || fail "the changelog's latest version is $(latest Version), the package's $(field Version)"
 
 # The program finds its documents in ../share/pigmora relative to its own folder.
 for document in readme.txt Pigmora.html; do
@@ -58,4 +86,4 @@ desktop="$root/usr/share/applications/$id.desktop"
 exec_line="$(sed -n 's/^Exec=//p' "$desktop")"
 [ -x "$root/usr/bin/${exec_line%% *}" ] || fail "Exec=$exec_line names no installed program"
 [ "$(sed -n 's/^Icon=//p' "$desktop")" = "$id" ] || fail "Icon= does not name the installed icon $id"
-echo "ok: $(basename "$deb"), $(printf '%s\n' "${expected[@]}" | wc -l) files"
+echo "ok: $(basename "$deb"), $(printf '%s\n' "${expected[@]}" | wc -l) files, Depends: $(field Depends)"
