@@ -9,8 +9,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git \
     libxcb1-dev libxcb-randr0-dev pkgconf dbus-daemon x11-xserver-utils \
     openbox xdotool
-# The window as a screen reader reads it: the accessibility bus and its registry.
-"$root/scripts/ensure-packages.sh" at-spi2-core dbus
+# The window as a screen reader reads it: the accessibility bus and its registry, and the
+# Python bindings a screen reader reads it with.
+"$root/scripts/ensure-packages.sh" at-spi2-core dbus python3-pyatspi
 # Desktop integration and the .deb: the validators, dpkg-shlibdeps and file for CPack, groff
 # for the man page, xprop for the window class.
 "$root/scripts/ensure-packages.sh" desktop-file-utils appstream dpkg-dev file groff-base x11-utils
