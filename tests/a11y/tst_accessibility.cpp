@@ -276,6 +276,15 @@ private Q_SLOTS:
         QCOMPARE(spokenDescription(driver.find<QWidget>("pnlColor")), QStringLiteral("1,2,3"));
     }
 
+    // A format chosen by its shortcut, not in the list, is spoken too.
+    void swatchesFollowTheFormatShortcut()
+    {
+        WindowDriver driver;
+        driver.press(Qt::CTRL | Qt::Key_R);
+        QCOMPARE(spokenDescription(driver.find<QWidget>("pnlColor")), QStringLiteral("0,0,0"));
+        QCOMPARE(spokenDescription(driver.find<QWidget>("mempan1")), QStringLiteral("255,0,174"));
+    }
+
     // The magnifier's readout says which coordinate each number is.
     void magnifierReadoutIsReadable()
     {
