@@ -37,6 +37,7 @@ void ColorSwatch::setColor(pigmora::TColor color)
         return;
     m_color = color;
     update();
+    Q_EMIT colorChanged(color);
 }
 
 void ColorSwatch::setCaption(const QString &caption)

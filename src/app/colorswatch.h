@@ -23,6 +23,7 @@ public:
     void setCaption(const QString &caption);
 
 Q_SIGNALS:
+    void colorChanged(pigmora::TColor color);
     void mousePressed(Qt::MouseButton button);
     void mouseMoved();
 

@@ -1,5 +1,7 @@
 #include "app/dropdownlist.h"
 
+#include "app/dropdownlistaccessible.h"
+
 #include <QAbstractItemView>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -44,6 +46,7 @@ private:
 
 DropDownList::DropDownList(int visibleRows, int rowHeight, QWidget *parent) : QComboBox(parent)
 {
+    installDropDownListAccessibility();
     auto *style = new ListPopupStyle;
     style->setParent(this);
     setStyle(style);

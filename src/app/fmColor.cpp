@@ -34,6 +34,7 @@ TfrmColorPick::TfrmColorPick(QWidget *parent)
     createControls();
     createMenus();
     setTabOrders();
+    createAccessibleTexts();
     createShellServices();
     connectInputs();
     FormCreate();

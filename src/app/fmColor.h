@@ -84,6 +84,7 @@ private:
     void createMenus();
     void createWindowMenu();
     void setTabOrders();
+    void createAccessibleTexts();
     void FormCreate();
 
     // Records an undo point, makes `color` current and runs the full refresh.
@@ -113,6 +114,12 @@ private:
     void HTMLHex1Click(int tag);
     void btnSetClick();
     void btnCopyClick();
+
+    // What a screen reader says of the swatches: their colour's code, in HTML when no
+    // format is chosen.
+    QString spokenColorCode(pigmora::TColor color) const;
+    void describeSwatch(ColorSwatch *swatch);
+    void describeSwatches();
 
     // Named colours.
     void cbxColorsChange();
