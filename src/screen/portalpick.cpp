@@ -1,6 +1,7 @@
 #include "screen/portalpick.h"
 
 #include "screen/portalrequest.h"
+#include "screen/screenlog.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -38,6 +39,7 @@ PortalScreenAccess::PortalScreenAccess()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
+        qCDebug(lcScreen) << "portal: no session bus:" << bus.lastError().message();
         m_missing = QStringLiteral("сеансовая шина D-Bus недоступна");
         return;
     }
@@ -46,11 +48,13 @@ PortalScreenAccess::PortalScreenAccess()
     query << screenshotInterface << QStringLiteral("version");
     const QDBusMessage answer = bus.call(query, QDBus::Block, versionQueryTimeoutMs);
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+        qCDebug(lcScreen) << "portal: no Screenshot portal:" << answer.errorName() << answer.errorMessage();
         m_missing = QStringLiteral("портал рабочего стола не найден");
         return;
     }
     const uint version = answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
     if (version < 2) {
+        qCDebug(lcScreen) << "portal: the Screenshot portal is version" << version << "and cannot pick a colour";
         m_missing = QStringLiteral("портал рабочего стола не умеет выбирать цвет");
         return;
     }
@@ -79,9 +83,11 @@ void PortalScreenAccess::pickColor(QWindow *parent, PickHandler done)
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [request](QDBusPendingCallWatcher *w) {
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         w->deleteLater();
-        if (reply.isError())
+        if (reply.isError()) {
+            qCDebug(lcScreen) << "portal: PickColor failed:" << reply.error().name() << reply.error().message();
             request->finish(std::nullopt);
-        else
+        } else {
             request->follow(reply.value().path());
+        }
     });
 }

@@ -1,5 +1,7 @@
 #include "screen/portalrequest.h"
 
+#include "screen/screenlog.h"
+
 #include <QDBusArgument>
 
 #include <algorithm>
@@ -56,6 +58,8 @@ void PortalRequest::onResponse(uint response, const QVariantMap &results)
     constexpr uint success = 0;
     const QVariant value = results.value(QStringLiteral("color"));
     if (response != success || !value.canConvert<QDBusArgument>()) {
+        // 1 when the user cancelled, 2 when the pick ended some other way.
+        qCDebug(lcScreen) << "portal: PickColor answered" << response << "with" << results.keys();
         finish(std::nullopt);
         return;
     }
