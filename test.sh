@@ -6,7 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 "$root/scripts/ensure-packages.sh" g++ cmake ninja-build qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation2 \
     qt6-translations-l10n fonts-wine \
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git \
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format-14 clazy git \
     libxcb1-dev libxcb-randr0-dev pkgconf dbus-daemon x11-xserver-utils \
     openbox xdotool
 # Desktop integration and the .deb: the validators, dpkg-shlibdeps and file for CPack, groff
@@ -22,4 +22,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
 cmake --preset test
 cmake --build --preset test
+# clazy reads the test build's compile commands and generated headers.
+"$root/scripts/check-clazy.sh" "$root/build/test"
 ctest --preset test

@@ -12,9 +12,9 @@
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
+constexpr QLatin1String portalService("org.freedesktop.portal.Desktop");
+constexpr QLatin1String portalPath("/org/freedesktop/portal/desktop");
+constexpr QLatin1String screenshotInterface("org.freedesktop.portal.Screenshot");
 constexpr int versionQueryTimeoutMs = 3000;
 
 // The identifier the portal uses to place its picker above our window.

@@ -8,8 +8,8 @@
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+constexpr QLatin1String portalService("org.freedesktop.portal.Desktop");
+constexpr QLatin1String requestInterface("org.freedesktop.portal.Request");
 
 } // namespace
 
@@ -30,8 +30,8 @@ bool PortalRequest::listen(const QString &path, bool on)
 {
     const QString signal = QStringLiteral("Response");
     if (on)
-        return m_bus.connect(portalService, path, requestInterface, signal, this, SLOT(onResponse(uint, QVariantMap)));
-    return m_bus.disconnect(portalService, path, requestInterface, signal, this, SLOT(onResponse(uint, QVariantMap)));
+        return m_bus.connect(portalService, path, requestInterface, signal, this, SLOT(onResponse(uint,QVariantMap)));
+    return m_bus.disconnect(portalService, path, requestInterface, signal, this, SLOT(onResponse(uint,QVariantMap)));
 }
 
 void PortalRequest::follow(const QString &path)
