@@ -7,7 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # Besides the build tools: the program's faces and translations, and what the tests run.
 packages=(
     fonts-dejavu-core fonts-liberation2 qt6-translations-l10n fonts-wine
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format git dbus-daemon x11-xserver-utils
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format-14 clazy git dbus-daemon x11-xserver-utils
     openbox xdotool
     # Desktop integration and the .deb: the validators, dpkg-shlibdeps and file for CPack,
     # lintian, groff for the man page, xprop for the window class.
@@ -26,4 +26,6 @@ packages=(
 cd "$root"
 cmake --preset test
 cmake --build --preset test
+# clazy reads the test build's compile commands and generated headers.
+"$root/scripts/check-clazy.sh" "$root/build/test"
 ctest --preset test

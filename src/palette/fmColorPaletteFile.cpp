@@ -16,9 +16,9 @@
 
 namespace {
 
-const QString pigmoraFilter = QStringLiteral("Pigmora Palette (*.plt)");
-const QString gimpFilterName = QStringLiteral("GIMP Palette");
-const QString gimpFilter = gimpFilterName + QStringLiteral(" (*.gpl)");
+constexpr QLatin1String pigmoraFilter("Pigmora Palette (*.plt)");
+constexpr QLatin1String gimpFilterName("GIMP Palette");
+constexpr QLatin1String gimpFilter("GIMP Palette (*.gpl)");
 
 enum class PaletteFormat { Pigmora, Gimp };
 
@@ -45,7 +45,7 @@ QFileDialog *paletteDialog(QWidget *parent, const char *name, QFileDialog::Accep
     dialog->setObjectName(QLatin1String(name));
     dialog->setAcceptMode(mode);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters({pigmoraFilter, gimpFilter});
+    dialog->setNameFilters({QString(pigmoraFilter), QString(gimpFilter)});
     dialog->setDefaultSuffix(QStringLiteral("plt"));
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);

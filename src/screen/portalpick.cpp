@@ -1,6 +1,7 @@
 #include "screen/portalpick.h"
 
 #include "screen/portalrequest.h"
+#include "screen/screenlog.h"
 
 #include <QDBusError>
 #include <QDBusMessage>
@@ -12,9 +13,9 @@
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString screenshotInterface = QStringLiteral("org.freedesktop.portal.Screenshot");
+constexpr QLatin1String portalService("org.freedesktop.portal.Desktop");
+constexpr QLatin1String portalPath("/org/freedesktop/portal/desktop");
+constexpr QLatin1String screenshotInterface("org.freedesktop.portal.Screenshot");
 
 // The identifier the portal uses to place its picker above our window.
 QString parentWindowId(QWindow *window)
@@ -69,6 +70,7 @@ void PortalScreenAccess::queryVersion()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
+        qCDebug(lcScreen) << "portal: no session bus:" << bus.lastError().message();
         decide(Support::Missing, QStringLiteral("сеансовая шина D-Bus недоступна"));
         return;
     }
@@ -87,16 +89,19 @@ void PortalScreenAccess::queryVersion()
 void PortalScreenAccess::takeVersionAnswer(const QDBusMessage &answer)
 {
     if (isTimeout(answer)) {
+        qCDebug(lcScreen) << "portal: no answer to the version query in time";
         // Nothing is known yet: the next pick asks again.
         decide(Support::Unknown);
         return;
     }
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+        qCDebug(lcScreen) << "portal: no Screenshot portal:" << answer.errorName() << answer.errorMessage();
         decide(Support::Missing, QStringLiteral("портал рабочего стола не найден"));
         return;
     }
     const uint version = answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
     if (version < 2) {
+        qCDebug(lcScreen) << "portal: the Screenshot portal is version" << version << "and cannot pick a colour";
         decide(Support::Missing, QStringLiteral("портал рабочего стола не умеет выбирать цвет"));
         return;
     }
@@ -161,9 +166,11 @@ void PortalScreenAccess::callPickColor(QWindow *parent, PickHandler done)
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [request](QDBusPendingCallWatcher *w) {
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         w->deleteLater();
-        if (reply.isError())
+        if (reply.isError()) {
+            qCDebug(lcScreen) << "portal: PickColor failed:" << reply.error().message();
             request->finish(std::nullopt);
-        else
+        } else {
             request->follow(reply.value().path());
+        }
     });
 }

@@ -1,5 +1,7 @@
 #include "screen/portalrequest.h"
 
+#include "screen/screenlog.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 
@@ -7,8 +9,8 @@
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
+constexpr QLatin1String portalService("org.freedesktop.portal.Desktop");
+constexpr QLatin1String requestInterface("org.freedesktop.portal.Request");
 
 } // namespace
 
@@ -31,8 +33,8 @@ bool PortalRequest::listen(const QString &path, bool on)
 {
     const QString signal = QStringLiteral("Response");
     if (on)
-        return m_bus.connect(portalService, path, requestInterface, signal, this, SLOT(onResponse(uint, QVariantMap)));
-    return m_bus.disconnect(portalService, path, requestInterface, signal, this, SLOT(onResponse(uint, QVariantMap)));
+        return m_bus.connect(portalService, path, requestInterface, signal, this, SLOT(onResponse(uint,QVariantMap)));
+    return m_bus.disconnect(portalService, path, requestInterface, signal, this, SLOT(onResponse(uint,QVariantMap)));
 }
 
 void PortalRequest::follow(const QString &path)
@@ -67,6 +69,8 @@ void PortalRequest::onResponse(uint response, const QVariantMap &results)
     constexpr uint success = 0;
     const QVariant value = results.value(QStringLiteral("color"));
     if (response != success || !value.canConvert<QDBusArgument>()) {
+        // 1 when the user cancelled, 2 when the pick ended some other way.
+        qCDebug(lcScreen) << "portal: PickColor answered" << response << "with" << results.keys();
         finish(std::nullopt);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "screen/portalpick.h"
 #include "screen/qtscreen.h"
+#include "screen/screenlog.h"
 #include "screen/wlrscreen.h"
 #include "screen/x11screen.h"
 
@@ -21,16 +22,26 @@ bool onWayland()
 // wlroots compositors are known by the globals they offer, whatever their name.
 std::unique_ptr<ScreenAccess> waylandAccess()
 {
-    if (auto wlroots = WlrScreenAccess::create())
+    if (auto wlroots = WlrScreenAccess::create()) {
+        qCDebug(lcScreen) << "using the wlroots screencopy backend";
         return wlroots;
+    }
+    qCDebug(lcScreen) << "using the desktop portal: the compositor offers no wlroots screen access";
     return std::make_unique<PortalScreenAccess>();
 }
 
 std::unique_ptr<ScreenAccess> liveAccess()
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        if (auto x11 = X11ScreenAccess::create())
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (auto x11 = X11ScreenAccess::create()) {
+            qCDebug(lcScreen) << "using the X11 backend";
             return x11;
+        }
+        qCDebug(lcScreen) << "using Qt's screen grab: the X11 backend cannot read this X server";
+    } else {
+        qCDebug(lcScreen) << "using Qt's screen grab: the X11 backend needs the xcb platform, not"
+                          << QGuiApplication::platformName();
+    }
     return std::make_unique<QtScreenAccess>();
 }
 
@@ -39,6 +50,8 @@ std::unique_ptr<ScreenAccess> liveAccess()
 std::unique_ptr<ScreenAccess> createScreenAccess()
 {
     const QByteArray forced = qgetenv("PIGMORA_SCREEN_BACKEND");
+    if (!forced.isEmpty())
+        qCDebug(lcScreen) << "PIGMORA_SCREEN_BACKEND asks for" << forced;
     if (forced == "portal")
         return std::make_unique<PortalScreenAccess>();
     if (forced == "qt")
@@ -47,7 +60,9 @@ std::unique_ptr<ScreenAccess> createScreenAccess()
         return liveAccess();
     if (forced == "wlroots")
         return waylandAccess();
-    if (onWayland())
+    if (onWayland()) {
+        qCDebug(lcScreen) << "a Wayland session: X11 and Qt's grab would see only X clients";
         return waylandAccess();
+    }
     return liveAccess();
 }

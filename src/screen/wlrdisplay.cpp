@@ -1,5 +1,7 @@
 #include "screen/wlrdisplay.h"
 
+#include "screen/screenlog.h"
+
 #include <wayland/wlr-layer-shell-unstable-v1-client.h>
 #include <wayland/wlr-screencopy-unstable-v1-client.h>
 #include <wayland/xdg-output-unstable-v1-client.h>
@@ -122,15 +124,26 @@ WlrOutput::~WlrOutput()
 std::unique_ptr<WlrDisplay> WlrDisplay::connectToCompositor()
 {
     wl_display *display = wl_display_connect(nullptr);
-    if (!display)
+    if (!display) {
+        qCDebug(lcScreen) << "wlroots: cannot connect to the Wayland display" << qgetenv("WAYLAND_DISPLAY");
         return nullptr;
+    }
     std::unique_ptr<WlrDisplay> connection(new WlrDisplay(display));
     // The first round trip announces the globals, the second the outputs' positions.
-    if (!connection->roundtrip() || !connection->roundtrip())
+    if (!connection->roundtrip() || !connection->roundtrip()) {
+        qCDebug(lcScreen) << "wlroots: the connection broke while the compositor listed its globals";
         return nullptr;
+    }
     if (!connection->m_compositor || !connection->m_shm || !connection->m_seat || !connection->m_screencopy
-        || !connection->m_layerShell || !connection->m_xdgOutputManager)
+        || !connection->m_layerShell || !connection->m_xdgOutputManager) {
+        qCDebug(lcScreen).nospace() << "wlroots: the compositor does not offer"
+                                    << (connection->m_compositor ? "" : " wl_compositor")
+                                    << (connection->m_shm ? "" : " wl_shm") << (connection->m_seat ? "" : " wl_seat")
+                                    << (connection->m_screencopy ? "" : " zwlr_screencopy_manager_v1")
+                                    << (connection->m_layerShell ? "" : " zwlr_layer_shell_v1")
+                                    << (connection->m_xdgOutputManager ? "" : " zxdg_output_manager_v1");
         return nullptr;
+    }
     return connection;
 }
 

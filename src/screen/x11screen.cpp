@@ -1,5 +1,7 @@
 #include "screen/x11screen.h"
 
+#include "screen/screenlog.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -66,8 +68,10 @@ int scanlinePadOf32BitPixels(xcb_connection_t *connection, int depth)
 std::unique_ptr<ScreenAccess> X11ScreenAccess::create()
 {
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    if (!x11 || !x11->connection()) {
+        qCDebug(lcScreen) << "X11: Qt has no X connection";
         return nullptr;
+    }
     xcb_connection_t *connection = x11->connection();
     char *host = nullptr;
     int displayNumber = 0;
@@ -76,8 +80,10 @@ std::unique_ptr<ScreenAccess> X11ScreenAccess::create()
         screenNumber = 0;
     std::free(host);
     const xcb_screen_t *screen = screenNumbered(connection, screenNumber);
-    if (!screen)
+    if (!screen) {
+        qCDebug(lcScreen) << "X11: the server has no screen" << screenNumber;
         return nullptr;
+    }
     // Pixels are copied as 0x00RRGGBB words in host order; anything else (depth 30, a
     // colour map, a big-endian server) takes the plain Qt route instead.
     const xcb_visualtype_t *visual = rootVisual(screen);
@@ -86,8 +92,11 @@ std::unique_ptr<ScreenAccess> X11ScreenAccess::create()
         && visual->green_mask == 0xFF00u && visual->blue_mask == 0xFFu
         && (screen->root_depth == 24 || screen->root_depth == 32) && pad != 0
         && xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
-    if (!plainTrueColor)
+    if (!plainTrueColor) {
+        qCDebug(lcScreen) << "X11: the root window's pixels are not 32-bit little-endian 0x00RRGGBB words; depth"
+                          << screen->root_depth;
         return nullptr;
+    }
     return std::unique_ptr<ScreenAccess>(new X11ScreenAccess(connection, screen->root, pad));
 }
 

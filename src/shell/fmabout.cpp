@@ -22,7 +22,10 @@ QFont aboutFont(const QStringList &families, int pixelSize)
     return font;
 }
 
-const QStringList arial{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
+QStringList arial()
+{
+    return {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
+}
 
 template <typename Control>
 Control *place(Control *control, const char *name, int left, int top, int width, int height)
@@ -96,12 +99,12 @@ TfrmAbout::TfrmAbout(QWidget *mainWindow)
     Imageicon->setPixmap(mainWindow->windowIcon().pixmap(32, 32));
 
     lblAppName = label(this, "lblAppName", QStringLiteral("Pigmora 3.2"), 264, 12, 161, 27);
-    lblAppName->setFont(aboutFont(arial, 24));
+    lblAppName->setFont(aboutFont(arial(), 24));
     growToText(lblAppName);
     lblDate = label(this, "lblDate", QStringLiteral("© 2026 Vantrel Software"), 266, 38, 221, 13);
     UserTLabel1 = label(this, "UserTLabel1", QStringLiteral("Русский перевод: ru.pigmora.example"), 266, 55, 202, 13);
     lblFreeware = label(this, "lblFreeware", QStringLiteral("Свободное программное обеспечение"), 229, 86, 267, 16);
-    QFont freeware = aboutFont(arial, 14);
+    QFont freeware = aboutFont(arial(), 14);
     freeware.setBold(true);
     freeware.setItalic(true);
     lblFreeware->setFont(freeware);

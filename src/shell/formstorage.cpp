@@ -22,8 +22,8 @@ using namespace pigmora;
 
 namespace {
 
-const QString organisation = QStringLiteral("Vantrel");
-const QString application = QStringLiteral("Pigmora");
+constexpr QLatin1String organisation("Vantrel");
+constexpr QLatin1String application("Pigmora");
 
 // A zoom index outside the list gives the factor the window starts with, 5x.
 constexpr int defaultZoomIndex = 4;
