@@ -20,6 +20,7 @@ class QColorDialog;
 class QComboBox;
 class QFileDialog;
 class QFrame;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -32,12 +33,10 @@ class WindowMover;
 
 // The input group that started a change of the current colour.
 enum ChangeSource : int {
-    FromCommand = 0, // a command has already set the colour
     FromRGBBoxes = 2,
     FromRGBSliders = 3,
     FromHSVBoxes = 4,
     FromHSVSliders = 5,
-    FromMagnifier = 6, // the caller has already set the colour
 };
 
 // The main window: a view of one colour state (`pigmora::ColorState`), every input and view
@@ -89,7 +88,8 @@ private:
 
     // Records an undo point, makes `color` current and runs the full refresh.
     void replaceColor(pigmora::TColor color);
-    void fullRefresh();
+
+    void writeControls(const pigmora::Refresh &refresh);
 
     // Change handlers of the thirteen inputs.
     void connectInputs();
@@ -184,7 +184,8 @@ private:
     void abfColorPicker1Timer();
     int CursorX() const;
     int CursorY() const;
-    void CaptureScreenRect(int x, int y, int width, int height, ImageView *bitmap);
+    // Shows the capture in `bitmap` and returns it.
+    QImage CaptureScreenRect(int x, int y, int width, int height, ImageView *bitmap);
     void Zoom1X1Click(int tag);
     void Cross1Click(int tag);
     int checkedCrosshairMode() const;
@@ -257,6 +258,18 @@ private:
 
     QComboBox *cbxColors = nullptr;
 
+    QLabel *lblRed = nullptr;
+    QLabel *lblGreen = nullptr;
+    QLabel *lblBlue = nullptr;
+    QLabel *lblBrightness = nullptr;
+    QLabel *lblHue = nullptr;
+    QLabel *lblSaturation = nullptr;
+    QLabel *lblValue = nullptr;
+    QLabel *lblPalette = nullptr;
+    QLabel *lblHTMLColor = nullptr;
+    QLabel *lblX = nullptr;
+    QLabel *lblY = nullptr;
+
     GrabButton *btnGrab = nullptr;
     QComboBox *cbxZoom = nullptr;
     QLabel *lblXPos = nullptr;
@@ -269,9 +282,17 @@ private:
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
     QMenu *PopupMenu3 = nullptr;
+    QAction *SetasTextColor1 = nullptr;
+    QAction *AlwaysonTop1 = nullptr;
+    QAction *Cross1 = nullptr;
+    QAction *Rectangle1 = nullptr;
+    QAction *None1 = nullptr;
+    QAction *UseText = nullptr;
 
     pigmora::ColorState m_state;
     int m_changesHeld = 0;
+    bool m_writingControls = false;
+    std::optional<pigmora::Refresh> m_nextRefresh;
 
     pigmora::RandomGenerator m_random;
     bool Dragging = false;

@@ -18,19 +18,18 @@
 void TfrmColorPick::createAccessibleTexts()
 {
     // A row's box and slider are both named by the row's label, as the eye reads them.
-    const auto nameByLabel = [this](const char *labelName, std::initializer_list<QWidget *> controls) {
-        const QString text = findChild<QLabel *>(QLatin1String(labelName))->text();
+    const auto nameByLabel = [](const QLabel *label, std::initializer_list<QWidget *> controls) {
         for (QWidget *control : controls)
-            control->setAccessibleName(text);
+            control->setAccessibleName(label->text());
     };
-    nameByLabel("lblRed", {CurrencyEdit1, ScrollBarRed});
-    nameByLabel("lblGreen", {CurrencyEdit2, ScrollBarGreen});
-    nameByLabel("lblBlue", {CurrencyEdit3, ScrollBarBlue});
-    nameByLabel("lblBrightness", {ScrollBarBrightness});
-    nameByLabel("lblHue", {CurrencyEdit4, ScrollBarHue});
-    nameByLabel("lblSaturation", {CurrencyEdit5, ScrollBarSaturation});
-    nameByLabel("lblValue", {CurrencyEdit6, ScrollBarValue});
-    nameByLabel("lblHTMLColor", {cbxColors});
+    nameByLabel(lblRed, {CurrencyEdit1, ScrollBarRed});
+    nameByLabel(lblGreen, {CurrencyEdit2, ScrollBarGreen});
+    nameByLabel(lblBlue, {CurrencyEdit3, ScrollBarBlue});
+    nameByLabel(lblBrightness, {ScrollBarBrightness});
+    nameByLabel(lblHue, {CurrencyEdit4, ScrollBarHue});
+    nameByLabel(lblSaturation, {CurrencyEdit5, ScrollBarSaturation});
+    nameByLabel(lblValue, {CurrencyEdit6, ScrollBarValue});
+    nameByLabel(lblHTMLColor, {cbxColors});
 
     cbxDisplay->setAccessibleName(QStringLiteral("Формат кода цвета"));
     edtColor->setAccessibleName(QStringLiteral("Код цвета"));

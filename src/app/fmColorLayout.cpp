@@ -7,6 +7,7 @@
 #include "app/namedcolorlist.h"
 #include "app/slider.h"
 #include "colour/codeformats.h"
+#include "shell/settingscodec.h"
 #include "views/grabbutton.h"
 #include "views/imageview.h"
 
@@ -147,10 +148,10 @@ void TfrmColorPick::createControls()
 
 void TfrmColorPick::createRGBPanel()
 {
-    label(pnlRGB, "lblRed", QStringLiteral("Красный"), 5, 12, 44, 13);
-    label(pnlRGB, "lblGreen", QStringLiteral("Зеленый"), 5, 36, 44, 13);
-    label(pnlRGB, "lblBlue", QStringLiteral("Синий"), 5, 61, 31, 13);
-    label(pnlRGB, "lblBrightness", QStringLiteral("Интенсивность"), 5, 87, 77, 13);
+    lblRed = label(pnlRGB, "lblRed", QStringLiteral("Красный"), 5, 12, 44, 13);
+    lblGreen = label(pnlRGB, "lblGreen", QStringLiteral("Зеленый"), 5, 36, 44, 13);
+    lblBlue = label(pnlRGB, "lblBlue", QStringLiteral("Синий"), 5, 61, 31, 13);
+    lblBrightness = label(pnlRGB, "lblBrightness", QStringLiteral("Интенсивность"), 5, 87, 77, 13);
 
     CurrencyEdit1 = numberBox(pnlRGB, "CurrencyEdit1", 255, 54, 8, QStringLiteral("Значение красного"));
     CurrencyEdit2 = numberBox(pnlRGB, "CurrencyEdit2", 255, 54, 33, QStringLiteral("Значение зеленого"));
@@ -170,9 +171,9 @@ void TfrmColorPick::createRGBPanel()
 
 void TfrmColorPick::createHSVPanel()
 {
-    label(pnlHSV, "lblHue", QStringLiteral("Оттенок"), 4, 13, 44, 13);
-    label(pnlHSV, "lblSaturation", QStringLiteral("Контраст"), 4, 37, 48, 13);
-    label(pnlHSV, "lblValue", QStringLiteral("Яркость"), 4, 62, 42, 13);
+    lblHue = label(pnlHSV, "lblHue", QStringLiteral("Оттенок"), 4, 13, 44, 13);
+    lblSaturation = label(pnlHSV, "lblSaturation", QStringLiteral("Контраст"), 4, 37, 48, 13);
+    lblValue = label(pnlHSV, "lblValue", QStringLiteral("Яркость"), 4, 62, 42, 13);
 
     CurrencyEdit4 = numberBox(pnlHSV, "CurrencyEdit4", 360, 54, 9);
     CurrencyEdit5 = numberBox(pnlHSV, "CurrencyEdit5", 255, 54, 34);
@@ -212,13 +213,11 @@ void TfrmColorPick::createCodePanel()
 
 void TfrmColorPick::createPalettePanel()
 {
-    label(pnlPalette, "lblPalette", QStringLiteral("Палитра"), 7, 13, 43, 13);
-    constexpr std::array<pigmora::TColor, 6> initialColors{0x00AE00FF, 0x0000FFD0, 0x00CEE23A,
-                                                           0x00A9FF00, 0x0000DDFF, 0x0000DDFF};
+    lblPalette = label(pnlPalette, "lblPalette", QStringLiteral("Палитра"), 7, 13, 43, 13);
     for (std::size_t i = 0; i < mempans.size(); ++i) {
         const QByteArray name = "mempan" + QByteArray::number(static_cast<int>(i) + 1);
         mempans[i] = place(new ColorSwatch(pnlPalette), name.constData(), 58 + 30 * static_cast<int>(i), 8, 25, 25);
-        mempans[i]->setColor(initialColors[i]);
+        mempans[i]->setColor(pigmora::DefaultSwatches[i]);
         mempans[i]->setLineWidth(2); // lowered inner and outer bevels
         mempans[i]->setToolTip(QStringLiteral("Образец цвета"));
         connectSwatch(mempans[i]);
@@ -236,7 +235,7 @@ void TfrmColorPick::createPalettePanel()
 
 void TfrmColorPick::createNamedColorPanel()
 {
-    label(pnlHTMLColor, "lblHTMLColor", QStringLiteral("HTML цвет"), 7, 15, 53, 13);
+    lblHTMLColor = label(pnlHTMLColor, "lblHTMLColor", QStringLiteral("HTML цвет"), 7, 15, 53, 13);
     cbxColors = place(new NamedColorList(pnlHTMLColor), "cbxColors", 64, 12, 169, 20);
     connect(cbxColors, &QComboBox::activated, this, &TfrmColorPick::cbxColorsChange);
 }
@@ -258,10 +257,10 @@ void TfrmColorPick::createMagnifierPanel()
         const bool latin = factor <= 4 || factor == 14 || factor >= 16;
         cbxZoom->addItem(QStringLiteral("Масштаб %1").arg(factor) + (latin ? latinX : cyrillicX));
     }
-    cbxZoom->setCurrentIndex(4);
+    cbxZoom->setCurrentIndex(pigmora::DefaultZoomIndex);
 
-    label(pnlMagnifier, "lblX", QStringLiteral("x :"), 123, 5, 13, 13);
-    label(pnlMagnifier, "lblY", QStringLiteral("y :"), 123, 17, 13, 13);
+    lblX = label(pnlMagnifier, "lblX", QStringLiteral("x :"), 123, 5, 13, 13);
+    lblY = label(pnlMagnifier, "lblY", QStringLiteral("y :"), 123, 17, 13, 13);
     // Right-aligned readouts that grow to the left from their right edge at x = 168.
     lblXPos = label(pnlMagnifier, "lblXPos", QString(), 136, 5, 32, 13);
     lblXPos->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -58,8 +58,8 @@ void TfrmColorPick::createMenus()
             &TfrmColorPick::SaveColorHere1Click);
     connect(command(PopupMenu2, "SetasBackground1", QStringLiteral("Установить как цвет фона")), &QAction::triggered,
             this, &TfrmColorPick::SetasBackground1Click);
-    connect(command(PopupMenu2, "SetasTextColor1", QStringLiteral("Установить как цвет текста")), &QAction::triggered,
-            this, &TfrmColorPick::SetasTextColor1Click);
+    SetasTextColor1 = command(PopupMenu2, "SetasTextColor1", QStringLiteral("Установить как цвет текста"));
+    connect(SetasTextColor1, &QAction::triggered, this, &TfrmColorPick::SetasTextColor1Click);
     connect(command(PopupMenu2, "Copy1", QStringLiteral("Копировать код цвета")), &QAction::triggered, this,
             &TfrmColorPick::Copy1Click);
 
@@ -72,9 +72,9 @@ void TfrmColorPick::createWindowMenu()
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     QMenu *const menu = PopupMenu3;
 
-    auto *alwaysOnTop = command(menu, "AlwaysonTop1", QStringLiteral("Поверх всех окон"));
-    alwaysOnTop->setCheckable(true);
-    connect(alwaysOnTop, &QAction::triggered, this, &TfrmColorPick::AlwaysonTop1Click);
+    AlwaysonTop1 = command(menu, "AlwaysonTop1", QStringLiteral("Поверх всех окон"));
+    AlwaysonTop1->setCheckable(true);
+    connect(AlwaysonTop1, &QAction::triggered, this, &TfrmColorPick::AlwaysonTop1Click);
     connect(command(menu, "ShowHideTitlebar1", QStringLiteral("Показать/Скрыть заголовок")), &QAction::triggered, this,
             &TfrmColorPick::ShowHideTitlebar1Click);
     menu->addSeparator()->setObjectName(QStringLiteral("N4"));
@@ -95,15 +95,17 @@ void TfrmColorPick::createWindowMenu()
     QMenu *marker = submenu(zoom, "ZoomCrosshair1", QStringLiteral("Визирная метка"));
     const struct
     {
+        QAction *&action;
         const char *name;
         const char *caption;
         int tag;
-    } markers[] = {{"Cross1", "Крестик", 1}, {"Rectangle1", "Квадратик", 2}, {"None1", "Нет", 0}};
+    } markers[] = {
+        {Cross1, "Cross1", "Крестик", 1}, {Rectangle1, "Rectangle1", "Квадратик", 2}, {None1, "None1", "Нет", 0}};
     for (const auto &entry : markers) {
-        auto *action = taggedCommand(marker, entry.name, QString::fromUtf8(entry.caption), entry.tag);
-        action->setCheckable(true);
-        action->setChecked(entry.tag == 1);
-        connect(action, &QAction::triggered, this, [this, tag = entry.tag] { Cross1Click(tag); });
+        entry.action = taggedCommand(marker, entry.name, QString::fromUtf8(entry.caption), entry.tag);
+        entry.action->setCheckable(true);
+        entry.action->setChecked(entry.tag == 1);
+        connect(entry.action, &QAction::triggered, this, [this, tag = entry.tag] { Cross1Click(tag); });
     }
     connect(command(zoom, "SetCoordinates1", QStringLiteral("Задать координаты"),
                     QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)),
@@ -138,10 +140,10 @@ void TfrmColorPick::createWindowMenu()
     }
 
     QMenu *text = submenu(menu, "extDisplay1", QStringLiteral("Отображение текста"));
-    auto *useText = command(text, "UseText", QStringLiteral("Вкл./Откл. текст"));
-    useText->setCheckable(true);
-    useText->setChecked(true);
-    connect(useText, &QAction::triggered, this, &TfrmColorPick::UseTextClick);
+    UseText = command(text, "UseText", QStringLiteral("Вкл./Откл. текст"));
+    UseText->setCheckable(true);
+    UseText->setChecked(true);
+    connect(UseText, &QAction::triggered, this, &TfrmColorPick::UseTextClick);
     connect(command(text, "ChangeFont1", QStringLiteral("Изменить шрифт")), &QAction::triggered, this,
             &TfrmColorPick::ChangeFont1Click);
     menu->addSeparator()->setObjectName(QStringLiteral("N3"));

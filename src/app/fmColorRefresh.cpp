@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <utility>
+
 using pigmora::TColor;
 
 void TfrmColorPick::connectInputs()
@@ -43,14 +45,30 @@ void TfrmColorPick::UpdateColor(ChangeSource source)
         updatevalues(
             m_state.moveHSVSliders({ScrollBarHue->value(), ScrollBarSaturation->value(), ScrollBarValue->value()}));
         break;
-    case FromCommand:
-    case FromMagnifier: updatevalues(m_state.setColor(m_state.color())); break;
     }
 }
 
-// The inputs' signals are blocked while they are written, so no handler runs meanwhile
-// and a refresh that starts inside another one is harmless.
+// A refresh asked for while the controls are being written follows the one under way, so
+// the newest state is what stays on show.
 void TfrmColorPick::updatevalues(const pigmora::Refresh &refresh)
+{
+    if (m_writingControls) {
+        m_nextRefresh = refresh;
+        return;
+    }
+    m_writingControls = true;
+    std::optional<pigmora::Refresh> next = refresh;
+    while (next) {
+        const pigmora::Refresh current = *next;
+        m_nextRefresh.reset();
+        writeControls(current);
+        next = std::exchange(m_nextRefresh, std::nullopt);
+    }
+    m_writingControls = false;
+}
+
+// The inputs' signals are blocked while they are written, so no input handler runs meanwhile.
+void TfrmColorPick::writeControls(const pigmora::Refresh &refresh)
 {
     const QSignalBlocker blockers[] = {
         QSignalBlocker(CurrencyEdit1),       QSignalBlocker(CurrencyEdit2),  QSignalBlocker(CurrencyEdit3),
@@ -115,11 +133,6 @@ void TfrmColorPick::ScrollBarHueChange()
 {
     if (m_changesHeld == 0)
         UpdateColor(FromHSVSliders);
-}
-
-void TfrmColorPick::fullRefresh()
-{
-    UpdateColor(FromCommand);
 }
 
 TColor TfrmColorPick::currentColor() const

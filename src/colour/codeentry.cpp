@@ -1,5 +1,6 @@
 #include "colour/codeentry.h"
 
+#include "colour/asciitext.h"
 #include "colour/conversions.h"
 #include "colour/numberreader.h"
 #include "colour/rounding.h"
@@ -19,20 +20,6 @@ constexpr TColor white = 0xFFFFFF;
 
 template <std::size_t N>
 using Numbers = std::array<std::int64_t, N>;
-
-bool isTrimmed(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isTrimmed(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isTrimmed(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::string_view lastSix(std::string_view text)
 {
@@ -73,7 +60,7 @@ std::optional<Numbers<N>> commaFields(std::string_view text)
             field = text.substr(0, comma);
             text.remove_prefix(comma + 1);
         }
-        const auto number = readNumber(trimmed(field));
+        const auto number = readNumber(withoutBlanks(field));
         if (!number)
             return std::nullopt;
         numbers[i] = *number;
@@ -168,7 +155,7 @@ std::optional<TColor> translateColorCode(int formatIndex, std::string_view text)
     case 7: return fromHSV(text);
     case 8: return fromCMY(text);
     case 9: return fromCMYK(text);
-    case 10: return fromHexPairs(trimmed(text), 1, 3, 5);
+    case 10: return fromHexPairs(withoutBlanks(text), 1, 3, 5);
     default: return std::nullopt;
     }
 }

@@ -1,5 +1,6 @@
 #include "palette/colortext.h"
 
+#include "colour/asciitext.h"
 #include "colour/numberreader.h"
 
 #include <array>
@@ -74,22 +75,6 @@ constexpr std::array<NamedValue, 52> colorNames{{
     {"clMenuHighlight", systemColor(0x1D)},
     {"clMenuBar", systemColor(0x1E)},
 }};
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 // A palette line may pad a hex number with any number of zeros, while the shared number
 // reader counts them against its eight digits; the padding goes before that reader sees it.

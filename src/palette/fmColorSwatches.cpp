@@ -73,7 +73,6 @@ void TfrmColorPick::SaveColorHere1Click()
 void TfrmColorPick::SetasBackground1Click()
 {
     setCurrentColor(popupSwatch->color());
-    fullRefresh();
 }
 
 void TfrmColorPick::SetasTextColor1Click()

@@ -12,11 +12,10 @@
 
 void TfrmColorPick::createShellServices()
 {
-    QList<QWidget *> surfaces{pnlColor,   pnlButtons,   pnlRGB,       pnlHSV,
-                              pnlPalette, pnlHTMLColor, pnlColorCode, pnlMagnifier};
-    for (const char *name : {"lblRed", "lblGreen", "lblBlue", "lblBrightness", "lblHue", "lblSaturation", "lblValue",
-                             "lblPalette", "lblHTMLColor", "lblX", "lblY", "lblXPos", "lblYPos"})
-        surfaces << findChild<QLabel *>(QLatin1String(name));
+    const QList<QWidget *> surfaces{pnlColor,     pnlButtons,    pnlRGB,   pnlHSV,     pnlPalette,   pnlHTMLColor,
+                                    pnlColorCode, pnlMagnifier,  lblRed,   lblGreen,   lblBlue,      lblBrightness,
+                                    lblHue,       lblSaturation, lblValue, lblPalette, lblHTMLColor, lblX,
+                                    lblY,         lblXPos,       lblYPos};
     m_mover = new WindowMover(this, surfaces);
     connect(m_mover, &WindowMover::surfacePressed, this, &TfrmColorPick::FormMouseDown);
     // The strips take every press themselves, so they report it here.
@@ -29,9 +28,9 @@ void TfrmColorPick::createShellServices()
 
     StoredControls stored;
     stored.pnlColor = pnlColor;
-    stored.Cross1 = findChild<QAction *>(QStringLiteral("Cross1"));
-    stored.Rectangle1 = findChild<QAction *>(QStringLiteral("Rectangle1"));
-    stored.None1 = findChild<QAction *>(QStringLiteral("None1"));
+    stored.Cross1 = Cross1;
+    stored.Rectangle1 = Rectangle1;
+    stored.None1 = None1;
     stored.cbxDisplay = cbxDisplay;
     stored.cbxZoom = cbxZoom;
     stored.mempans = mempans;

@@ -16,7 +16,7 @@ void TfrmColorPick::FormMouseDown(Qt::MouseButton button, QPoint globalPosition)
 
 void TfrmColorPick::AlwaysonTop1Click()
 {
-    m_frame->setAlwaysOnTop(findChild<QAction *>(QStringLiteral("AlwaysonTop1"))->isChecked());
+    m_frame->setAlwaysOnTop(AlwaysonTop1->isChecked());
 }
 
 void TfrmColorPick::ShowHideTitlebar1Click()
@@ -40,8 +40,8 @@ void TfrmColorPick::ShowTitlebar()
 
 void TfrmColorPick::UseTextClick()
 {
-    const bool shown = findChild<QAction *>(QStringLiteral("UseText"))->isChecked();
-    findChild<QAction *>(QStringLiteral("SetasTextColor1"))->setEnabled(shown);
+    const bool shown = UseText->isChecked();
+    SetasTextColor1->setEnabled(shown);
     pnlColor->setCaption(shown ? QStringLiteral("Color Text") : QString());
 }
 

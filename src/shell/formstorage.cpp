@@ -25,8 +25,6 @@ namespace {
 constexpr QLatin1String organisation("Vantrel");
 constexpr QLatin1String application("Pigmora");
 
-// A zoom index outside the list gives the factor the window starts with, 5x.
-constexpr int defaultZoomIndex = 4;
 // Caption fonts larger than this stop being a caption; edited values are held to it.
 constexpr int largestFontPixels = 1000;
 
@@ -201,7 +199,8 @@ void FormStorage::applyProperties(const StoredProperties &properties)
     setChecked(m_controls.Rectangle1, properties.rectangle);
     setChecked(m_controls.None1, properties.none);
     setIndex(m_controls.cbxDisplay, properties.displayIndex, -1);
-    setIndex(m_controls.cbxZoom, properties.zoomIndex, defaultZoomIndex);
+    // A zoom index outside the list gives the factor the window starts with.
+    setIndex(m_controls.cbxZoom, properties.zoomIndex, DefaultZoomIndex);
     for (std::size_t i = 0; i < properties.swatches.size(); ++i)
         m_controls.mempans[i]->setColor(properties.swatches[i]);
 }

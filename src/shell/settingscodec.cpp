@@ -1,5 +1,6 @@
 #include "shell/settingscodec.h"
 
+#include "colour/asciitext.h"
 #include "colour/numberreader.h"
 #include "colour/rounding.h"
 
@@ -14,16 +15,6 @@ namespace {
 constexpr std::array<const char *, 4> styleNames{"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
 constexpr std::array<const char *, 3> pitchNames{"fpDefault", "fpVariable", "fpFixed"};
 constexpr int fallbackPixelsPerInch = 96;
-
-bool sameTextIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) {
-                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-               };
-               return lower(x) == lower(y);
-           });
-}
 
 std::string colorText(TColor color)
 {
@@ -56,7 +47,7 @@ std::optional<std::string> trimmedLookup(const SettingLookup &lookup, const std:
 {
     std::optional<std::string> text = lookup(name);
     if (text)
-        *text = trimmedSetting(*text);
+        *text = std::string(withoutBlanks(*text));
     return text;
 }
 
@@ -126,9 +117,9 @@ void readBoolean(const SettingLookup &lookup, const std::string &name, bool &pro
     const std::optional<std::string> text = trimmedLookup(lookup, name);
     if (!text)
         return;
-    if (sameTextIgnoringCase(*text, "True"))
+    if (equalsIgnoringAsciiCase(*text, "True"))
         property = true;
-    else if (sameTextIgnoringCase(*text, "False"))
+    else if (equalsIgnoringAsciiCase(*text, "False"))
         property = false;
 }
 
@@ -138,28 +129,16 @@ void readPitch(const SettingLookup &lookup, const std::string &name, FontPitch &
     if (!text)
         return;
     for (std::size_t i = 0; i < pitchNames.size(); ++i) {
-        if (sameTextIgnoringCase(*text, pitchNames[i]))
+        if (equalsIgnoringAsciiCase(*text, pitchNames[i]))
             property = static_cast<FontPitch>(i);
     }
 }
 
 } // namespace
 
-std::string trimmedSetting(std::string_view text)
-{
-    const auto isBlank = [](char c) {
-        return static_cast<unsigned char>(c) <= ' ';
-    };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 int readStoredInteger(std::string_view text)
 {
-    return readNumber(trimmedSetting(text)).value_or(0);
+    return readNumber(withoutBlanks(text)).value_or(0);
 }
 
 std::string styleText(unsigned style)
@@ -187,7 +166,7 @@ unsigned readStyle(std::string_view text)
         const std::size_t end = std::min(text.find_first_of(separators, start), text.size());
         const std::string_view word = text.substr(start, end - start);
         for (std::size_t i = 0; i < styleNames.size(); ++i) {
-            if (sameTextIgnoringCase(word, styleNames[i]))
+            if (equalsIgnoringAsciiCase(word, styleNames[i]))
                 style |= 1u << i;
         }
         pos = end;
@@ -226,7 +205,7 @@ std::vector<SettingValue> encodeSettings(const StoredPlacement &placement, const
     values.emplace_back("pnlColor_FontCharset", std::to_string(font.charset));
     values.emplace_back("pnlColor_FontColor", colorText(font.color));
     values.emplace_back("pnlColor_FontHeight", std::to_string(font.height));
-    values.emplace_back("pnlColor_FontName", trimmedSetting(font.name));
+    values.emplace_back("pnlColor_FontName", std::string(withoutBlanks(font.name)));
     values.emplace_back("pnlColor_FontPitch", pitchNames[static_cast<std::size_t>(font.pitch)]);
     values.emplace_back("pnlColor_FontSize", std::to_string(fontSizeFromHeight(font.height, placement.pixelsPerInch)));
     values.emplace_back("pnlColor_FontStyle", styleText(font.style));

@@ -42,6 +42,10 @@ struct StoredFont
     bool operator!=(const StoredFont &other) const { return !(*this == other); }
 };
 
+// What the window shows before anything is stored: 5x zoom and these six swatches.
+constexpr int DefaultZoomIndex = 4;
+constexpr std::array<TColor, 6> DefaultSwatches{0x00AE00FF, 0x0000FFD0, 0x00CEE23A, 0x00A9FF00, 0x0000DDFF, 0x0000DDFF};
+
 // The thirteen stored properties of the window.
 struct StoredProperties
 {
@@ -51,8 +55,8 @@ struct StoredProperties
     bool rectangle = false;
     bool none = false;
     int displayIndex = -1;
-    int zoomIndex = 4;
-    std::array<TColor, 6> swatches{0x00AE00FF, 0x0000FFD0, 0x00CEE23A, 0x00A9FF00, 0x0000DDFF, 0x0000DDFF};
+    int zoomIndex = DefaultZoomIndex;
+    std::array<TColor, 6> swatches = DefaultSwatches;
 };
 
 // The window placement as it is stored; rectangles are left, top, right, bottom.
@@ -106,7 +110,6 @@ RestoredPlacement decodePlacement(const SettingLookup &lookup, const CurrentScre
 void decodeProperties(const SettingLookup &lookup, int pixelsPerInch, StoredProperties &properties);
 
 // The value parts, also used by the window to convert between its fonts and stored ones.
-std::string trimmedSetting(std::string_view text);
 int readStoredInteger(std::string_view text); // 0 when the text is not an integer
 std::string styleText(unsigned style);
 unsigned readStyle(std::string_view text);

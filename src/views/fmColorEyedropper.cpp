@@ -24,11 +24,6 @@ pigmora::TColor colorOf(QRgb pixel)
     return pigmora::packColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
 }
 
-QAction *menuItem(const QMenu *menu, const char *name)
-{
-    return menu->findChild<QAction *>(QLatin1String(name));
-}
-
 } // namespace
 
 void TfrmColorPick::createEyedropper()
@@ -137,14 +132,12 @@ void TfrmColorPick::abfColorPicker1Timer()
     // The colour under the pointer is read from the capture itself, so the swatch and the
     // magnifier always show the same pixel.
     const QPoint pointer = abfColorPicker1->screen().pointerPixel();
-    CaptureScreenRect(pointer.x() - capture.pointerX, pointer.y() - capture.pointerY, capture.width, capture.height,
-                      Image1);
-    const QImage &captured = Image1->picture();
+    const QImage captured = CaptureScreenRect(pointer.x() - capture.pointerX, pointer.y() - capture.pointerY,
+                                              capture.width, capture.height, Image1);
     if (!captured.valid(capture.pointerX, capture.pointerY))
         return;
 
     setCurrentColor(colorOf(captured.pixel(capture.pointerX, capture.pointerY)));
-    fullRefresh();
 
     lblXPos->setText(QString::number(CursorX() - OriginX));
     lblYPos->setText(QString::number(CursorY() - OriginY));
@@ -164,11 +157,13 @@ int TfrmColorPick::CursorY() const
     return abfColorPicker1->screen().pointerPosition().y();
 }
 
-void TfrmColorPick::CaptureScreenRect(int x, int y, int width, int height, ImageView *bitmap)
+QImage TfrmColorPick::CaptureScreenRect(int x, int y, int width, int height, ImageView *bitmap)
 {
     if (width == 0 || height == 0)
-        return;
-    bitmap->setPicture(abfColorPicker1->screen().capture(QRect(x, y, width, height)));
+        return {};
+    const QImage captured = abfColorPicker1->screen().capture(QRect(x, y, width, height));
+    bitmap->setPicture(captured);
+    return captured;
 }
 
 void TfrmColorPick::Zoom1X1Click(int tag)
@@ -178,19 +173,19 @@ void TfrmColorPick::Zoom1X1Click(int tag)
 
 void TfrmColorPick::Cross1Click(int tag)
 {
-    constexpr const char *itemOfMode[] = {"None1", "Cross1", "Rectangle1"};
-    for (const char *name : itemOfMode)
-        menuItem(PopupMenu3, name)->setChecked(false);
-    menuItem(PopupMenu3, itemOfMode[tag])->setChecked(true);
+    QAction *const itemOfMode[] = {None1, Cross1, Rectangle1};
+    for (QAction *item : itemOfMode)
+        item->setChecked(false);
+    itemOfMode[tag]->setChecked(true);
     CrosshairMode = tag;
 }
 
 // Cross wins when more than one item is checked.
 int TfrmColorPick::checkedCrosshairMode() const
 {
-    if (menuItem(PopupMenu3, "Cross1")->isChecked())
+    if (Cross1->isChecked())
         return 1;
-    if (menuItem(PopupMenu3, "Rectangle1")->isChecked())
+    if (Rectangle1->isChecked())
         return 2;
     return 0;
 }
@@ -228,7 +223,6 @@ void TfrmColorPick::pickFromMagnifier(QPoint position)
     const int x = std::clamp(position.x(), 0, magnified.width() - 1);
     const int y = std::clamp(position.y(), 0, magnified.height() - 1);
     setCurrentColor(colorOf(magnified.pixel(x, y)));
-    UpdateColor(FromMagnifier);
 }
 
 void TfrmColorPick::imgMagnifierMouseDown(Qt::MouseButton button, QPoint position)

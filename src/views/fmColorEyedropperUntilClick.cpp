@@ -29,7 +29,6 @@ void TfrmColorPick::endSamplingUntilClick(bool picked)
     enablechanges();
     if (!picked) {
         setCurrentColor(m_colorBeforeGrab);
-        fullRefresh();
     }
 }
 

@@ -7,10 +7,60 @@
 #include <QComboBox>
 #include <QLocale>
 
-#include <stdexcept>
+#include <QWindow>
+
+#include <functional>
 
 using pigmora::packColor;
 using pigmora::TColor;
+
+namespace {
+
+// Everything the window shows of the colour, to compare two windows.
+struct Shown
+{
+    QStringList texts;
+    QList<int> positions;
+    QList<QImage> pictures;
+    TColor color = 0;
+
+    bool operator==(const Shown &other) const
+    {
+        return texts == other.texts && positions == other.positions && pictures == other.pictures
+            && color == other.color;
+    }
+};
+
+Shown shown(WindowDriver &driver)
+{
+    Shown result;
+    for (const char *name : {"CurrencyEdit1", "CurrencyEdit2", "CurrencyEdit3", "CurrencyEdit4", "CurrencyEdit5",
+                             "CurrencyEdit6", "edtColor"})
+        result.texts << driver.find<QLineEdit>(name)->text();
+    result.texts << driver.find<QComboBox>("cbxColors")->currentText();
+    for (const char *name : {"ScrollBarRed", "ScrollBarGreen", "ScrollBarBlue", "ScrollBarBrightness", "ScrollBarHue",
+                             "ScrollBarSaturation", "ScrollBarValue"})
+        result.positions << driver.slider(name)->value();
+    for (const char *name : {"imgRed", "imgGreen", "imgBlue", "imgHue", "imgSatur", "imgValue", "imgColorWheel"})
+        result.pictures << driver.find<ImageView>(name)->picture();
+    result.color = driver.color();
+    return result;
+}
+
+using Step = std::function<void(WindowDriver &)>;
+
+void pressOnWheel(WindowDriver &driver)
+{
+    auto *wheel = driver.find<ImageView>("imgColorWheel");
+    QTest::mousePress(driver.window().windowHandle(), Qt::LeftButton, {},
+                      wheel->mapTo(&driver.window(), QPoint(30, 20)));
+    QTest::mouseRelease(driver.window().windowHandle(), Qt::LeftButton, {},
+                        wheel->mapTo(&driver.window(), QPoint(30, 20)));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
 
 class ColorStateTest : public QObject
 {
@@ -268,6 +318,46 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(withClosingFullStop(message), shown);
+    }
+
+    void nestedRefreshLeavesEveryControlConsistent_data()
+    {
+        QTest::addColumn<Step>("outer");
+        QTest::addColumn<Step>("inner");
+        QTest::newRow("a command during a code's refresh") << Step([](WindowDriver &driver) {
+            driver.typeInto(driver.find<QLineEdit>("edtColor"), QStringLiteral("#FF8000"));
+            driver.click("btnSet");
+        }) << Step([](WindowDriver &driver) { driver.click("btnInvert"); });
+        QTest::newRow("a wheel press during brightness")
+            << Step([](WindowDriver &driver) { driver.slider("ScrollBarBrightness")->setValue(180); })
+            << Step(pressOnWheel);
+    }
+
+    // A change that arrives while the controls are being written (from a handler of the
+    // swatch's own change, as a screen reader's or a tick's would) is shown after it, as
+    // if the two had come one after the other.
+    void nestedRefreshLeavesEveryControlConsistent()
+    {
+        QFETCH(Step, outer);
+        QFETCH(Step, inner);
+        WindowDriver oneAfterTheOther;
+        oneAfterTheOther.typeRGB(20, 140, 90);
+        outer(oneAfterTheOther);
+        inner(oneAfterTheOther);
+
+        WindowDriver nested;
+        nested.typeRGB(20, 140, 90);
+        auto *swatch = nested.find<ColorSwatch>("pnlColor");
+        bool innerDone = false;
+        QObject::connect(swatch, &ColorSwatch::colorChanged, swatch, [&] {
+            if (innerDone)
+                return;
+            innerDone = true;
+            inner(nested);
+        });
+        outer(nested);
+        QVERIFY(innerDone);
+        QCOMPARE(shown(nested), shown(oneAfterTheOther));
     }
 
     void errorBoxIsTheStandardOne()
