@@ -92,14 +92,15 @@ const QImage &ImageView::shownPicture()
     const std::vector<int> columns = indexes(devices.left(), devices.width(), start.x(), width(), source.width());
     const std::vector<int> rows = indexes(devices.top(), devices.height(), start.y(), height(), source.height());
 
-    m_shown = QImage(devices.size(), QImage::Format_RGB32);
+    QImage shown(devices.size(), QImage::Format_RGB32);
     for (int y = 0; y < devices.height(); ++y) {
         const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(rows[static_cast<std::size_t>(y)]));
-        auto *to = reinterpret_cast<QRgb *>(m_shown.scanLine(y));
+        auto *to = reinterpret_cast<QRgb *>(shown.scanLine(y));
         for (int x = 0; x < devices.width(); ++x)
             to[x] = from[columns[static_cast<std::size_t>(x)]];
     }
-    m_shown.setDevicePixelRatio(scale);
+    shown.setDevicePixelRatio(scale);
+    m_shown = shown;
     m_shownFrom = m_picture.cacheKey();
     m_shownOn = devices;
     return m_shown;
