@@ -1,5 +1,6 @@
 #include "desktoppattern.h"
 #include "headlesssway.h"
+#include "processcputime.h"
 
 #include "screen/wlrdisplay.h"
 #include "screen/wlroverlay.h"
@@ -12,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <ctime>
 #include <wayland-client.h>
 
 namespace {
@@ -49,13 +49,6 @@ QString firstMismatch(const QImage &image, QPoint topLeft)
         }
     }
     return {};
-}
-
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 } // namespace

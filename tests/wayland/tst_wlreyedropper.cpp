@@ -1,4 +1,5 @@
 #include "desktoppattern.h"
+#include "eyedropperwindow.h"
 #include "headlesssway.h"
 
 #include "app/errorbox.h"
@@ -75,7 +76,7 @@ QRgb rgbOf(pigmora::TColor color)
 
 // The whole eyedropper, as a user drives it, on a headless sway with the program itself on
 // Qt's Wayland platform.
-class TestWlrEyedropper : public QObject
+class TestWlrEyedropper : public QObject, private EyedropperWindow
 {
     Q_OBJECT
 
@@ -83,29 +84,13 @@ public:
     explicit TestWlrEyedropper(HeadlessSway &sway) : m_sway(sway) { }
 
 private:
-    template <typename Control>
-    Control *find(const char *name) const
-    {
-        auto *control = m_window->findChild<Control *>(QLatin1String(name));
-        if (!control)
-            qFatal("no control named %s", name);
-        return control;
-    }
-    QString label(const char *name) const { return find<QLabel>(name)->text(); }
-    ScreenSampler *sampler() const { return m_window->findChild<ScreenSampler *>(); }
-    void clickGrab() const { QTest::mouseClick(find<QAbstractButton>("btnGrab"), Qt::LeftButton); }
-    void tick() const { QMetaObject::invokeMethod(find<QTimer>("abfColorPicker1"), "timeout"); }
-
     // Starts sampling and waits until the program follows the pointer to `position`.
     bool sampleAt(QPoint position)
     {
         clickGrab();
         if (!sampler()->isSampling() || !m_sway.movePointer(position))
             return false;
-        return QTest::qWaitFor([&] {
-            return label("lblXPos") == QString::number(position.x())
-                && label("lblYPos") == QString::number(position.y());
-        });
+        return QTest::qWaitFor([&] { return readsAt(position); });
     }
 
 private Q_SLOTS:
@@ -113,12 +98,11 @@ private Q_SLOTS:
     {
         // Each window starts as on a first run, whatever an earlier one stored.
         QSettings(QStringLiteral("Vantrel"), QStringLiteral("Pigmora")).clear();
-        m_window = std::make_unique<TfrmColorPick>();
-        m_window->show();
+        open();
         QVERIFY(dynamic_cast<WlrScreenAccess *>(&sampler()->screen()));
     }
 
-    void cleanup() { m_window.reset(); }
+    void cleanup() { close(); }
 
     void samplesTheScreenUnderThePointer_data()
     {
@@ -142,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(sampleAt(pointer));
         tick();
 
-        QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel(pointer));
+        QCOMPARE(rgbOf(window().currentColor()), expectedPixel(pointer));
         const pigmora::CaptureGeometry geometry = pigmora::captureGeometry(166, 130, 166, 130, zoomIndex);
         QImage expectedCapture(geometry.width, geometry.height, QImage::Format_RGB32);
         const QPoint topLeft = devicePixel(pointer) - QPoint(geometry.pointerX, geometry.pointerY);
@@ -192,31 +176,31 @@ private Q_SLOTS:
     // colour from before the grab.
     void clickPicks()
     {
-        const pigmora::TColor before = m_window->currentColor();
+        const pigmora::TColor before = window().currentColor();
         const QPoint pointer(1500, 100);
         QVERIFY(sampleAt(pointer));
         QVERIFY(m_sway.click());
         QTRY_VERIFY(!sampler()->isSampling());
-        QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel(pointer));
+        QCOMPARE(rgbOf(window().currentColor()), expectedPixel(pointer));
 
         // The cover is gone: moving on changes nothing.
         QVERIFY(m_sway.movePointer({200, 200}));
         tick();
-        QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel(pointer));
+        QCOMPARE(rgbOf(window().currentColor()), expectedPixel(pointer));
 
         find<QAction>("UndoColorChange1")->trigger();
-        QCOMPARE(m_window->currentColor(), before);
+        QCOMPARE(window().currentColor(), before);
     }
 
     void escapeRestoresTheColourFromBeforeTheGrab()
     {
-        const pigmora::TColor before = m_window->currentColor();
+        const pigmora::TColor before = window().currentColor();
         QVERIFY(sampleAt({900, 300}));
         tick();
-        QCOMPARE(rgbOf(m_window->currentColor()), expectedPixel({900, 300}));
+        QCOMPARE(rgbOf(window().currentColor()), expectedPixel({900, 300}));
         QVERIFY(m_sway.startKeyPress(QStringLiteral("Escape")));
         QTRY_VERIFY(!sampler()->isSampling());
-        QCOMPARE(m_window->currentColor(), before);
+        QCOMPARE(window().currentColor(), before);
     }
 
     void grabButtonReleaseDoesNotStop()
@@ -229,7 +213,6 @@ private Q_SLOTS:
 
 private:
     HeadlessSway &m_sway;
-    std::unique_ptr<TfrmColorPick> m_window;
 };
 
 int main(int argc, char *argv[])

@@ -1,5 +1,7 @@
 #include "desktoppattern.h"
+#include "eyedropperwindow.h"
 #include "headlesssway.h"
+#include "processcputime.h"
 
 #include "app/errorbox.h"
 #include "app/fmColor.h"
@@ -13,7 +15,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -36,41 +37,16 @@ QRgb rgbOf(pigmora::TColor color)
     return qRgb(pigmora::redOf(color), pigmora::greenOf(color), pigmora::blueOf(color));
 }
 
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 } // namespace
 
 // The live eyedropper on a headless sway whose outputs come, move and go while it samples,
 // and whose connection breaks. The window runs offscreen, so each test has a compositor of
 // its own that it may change or stop.
-class TestWlrOutputChanges : public QObject
+class TestWlrOutputChanges : public QObject, private EyedropperWindow
 {
     Q_OBJECT
 
 private:
-    template <typename Control>
-    Control *find(const char *name) const
-    {
-        auto *control = m_window->findChild<Control *>(QLatin1String(name));
-        if (!control)
-            qFatal("no control named %s", name);
-        return control;
-    }
-    QString label(const char *name) const { return find<QLabel>(name)->text(); }
-    ScreenSampler *sampler() const { return m_window->findChild<ScreenSampler *>(); }
-    void clickGrab() const { QTest::mouseClick(find<QAbstractButton>("btnGrab"), Qt::LeftButton); }
-    void tick() const { QMetaObject::invokeMethod(find<QTimer>("abfColorPicker1"), "timeout"); }
-
-    bool readsAt(QPoint position) const
-    {
-        return label("lblXPos") == QString::number(position.x()) && label("lblYPos") == QString::number(position.y());
-    }
-
     // Moves the pointer and waits until the eyedropper reads the desktop's pixel there.
     bool samplesAt(QPoint position, const QList<QRect> &layout)
     {
@@ -78,7 +54,7 @@ private:
             return false;
         return QTest::qWaitFor([&] {
             tick();
-            return readsAt(position) && rgbOf(m_window->currentColor()) == desktopPixel(position, layout);
+            return readsAt(position) && rgbOf(window().currentColor()) == desktopPixel(position, layout);
         });
     }
 
@@ -95,13 +71,12 @@ private Q_SLOTS:
         QVERIFY2(m_sway->error().isEmpty(), qPrintable(m_sway->error()));
         m_sway->exportEnvironment();
         QSettings(QStringLiteral("Vantrel"), QStringLiteral("Pigmora")).clear();
-        m_window = std::make_unique<TfrmColorPick>();
-        m_window->show();
+        open();
     }
 
     void cleanup()
     {
-        m_window.reset();
+        close();
         m_sway.reset();
     }
 
@@ -124,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(samplesAt(onAdded, Outputs + QList<QRect>{added}));
         QVERIFY(m_sway->click());
         QTRY_VERIFY(!sampler()->isSampling());
-        QCOMPARE(rgbOf(m_window->currentColor()), desktopPixel(onAdded, {added}));
+        QCOMPARE(rgbOf(window().currentColor()), desktopPixel(onAdded, {added}));
     }
 
     // A moved output is read where it now lies, and the readout names that place.
@@ -150,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(sampler()->isSampling());
         QVERIFY(m_sway->click());
         QTRY_VERIFY(!sampler()->isSampling());
-        QCOMPARE(rgbOf(m_window->currentColor()), desktopPixel({700, 400}, Outputs));
+        QCOMPARE(rgbOf(window().currentColor()), desktopPixel({700, 400}, Outputs));
     }
 
     // The cover has the keyboard: the zoom shortcuts work through it.
@@ -170,12 +145,12 @@ private Q_SLOTS:
     // keeps working: a later grab ends at once for want of a compositor.
     void lostConnectionEndsSampling()
     {
-        const pigmora::TColor before = m_window->currentColor();
+        const pigmora::TColor before = window().currentColor();
         QVERIFY(startSampling({900, 300}));
-        QVERIFY(m_window->currentColor() != before);
+        QVERIFY(window().currentColor() != before);
         m_sway.reset();
         QTRY_VERIFY(!sampler()->isSampling());
-        QCOMPARE(m_window->currentColor(), before);
+        QCOMPARE(window().currentColor(), before);
 
         const double cpuBefore = processCpuSeconds();
         QTest::qWait(500);
@@ -183,12 +158,11 @@ private Q_SLOTS:
 
         clickGrab();
         QTRY_VERIFY(!sampler()->isSampling());
-        QCOMPARE(m_window->currentColor(), before);
+        QCOMPARE(window().currentColor(), before);
     }
 
 private:
     std::unique_ptr<HeadlessSway> m_sway;
-    std::unique_ptr<TfrmColorPick> m_window;
 };
 
 int main(int argc, char *argv[])
