@@ -53,7 +53,12 @@ void TfrmColorPick::UpdateColor(ChangeSource source)
 void TfrmColorPick::updatevalues(const pigmora::Refresh &refresh)
 {
     if (m_writingControls) {
+        // The wheel is drawn only when its value changes, so a change the newer refresh
+        // replaces still has to be drawn.
+        const std::optional<int> wheelValue = m_nextRefresh ? m_nextRefresh->wheelValue : std::nullopt;
         m_nextRefresh = refresh;
+        if (!m_nextRefresh->wheelValue)
+            m_nextRefresh->wheelValue = wheelValue;
         return;
     }
     m_writingControls = true;
