@@ -105,6 +105,10 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
 
 CommandLineRequest readCommandLine(int argc, char *argv[])
 {
+    // The start from the menu has nothing to parse and spares the parser's application
+    // (about 2 ms).
+    if (argc <= 1)
+        return WindowRequest{};
     // The application keeps a reference to its argument count, which lives as long as it.
     int count = argc;
     QCoreApplication application(count, argv);

@@ -42,6 +42,7 @@ CommandLineRequest parseCommandLine(const QStringList &arguments);
 
 // Parses the arguments within a short-lived QCoreApplication that has Qt's Russian texts, so
 // the help and the errors need no display; it is gone before the window's application starts.
+// Without arguments there is nothing to parse and no such application.
 CommandLineRequest readCommandLine(int argc, char *argv[]);
 
 // Prints what `finished` says and gives its status.
