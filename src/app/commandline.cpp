@@ -53,6 +53,26 @@ CommandLineExit usageError(const QString &message)
     return {withProgramName(message), commandLineUsageStatus};
 }
 
+// Qt's own options for every application (-platform, -style …) are left to the application
+// object, which takes them out of the arguments; the parser only has to let them through.
+void passQtOptions(QCommandLineParser &parser)
+{
+    const char *const withValue[] = {
+        "platform",    "platformpluginpath", "platformtheme", "plugin",  "qmljsdebugger", "qwindowgeometry",
+        "qwindowicon", "qwindowtitle",       "session",       "display", "geometry",      "style",
+        "stylesheet"};
+    for (const char *name : withValue) {
+        QCommandLineOption option(QLatin1String(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char *name : {"reverse", "widgetcount"}) {
+        QCommandLineOption option{QLatin1String(name)};
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
 } // namespace
 
 std::optional<pigmora::TColor> readColourArgument(const QString &code)
@@ -83,6 +103,9 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
                        "Photoshop. Три числа читаются как RGB Values, даже если это код RGB %Values, HSV или CMY."),
         QStringLiteral("код"));
     parser.addOption(colour);
+    // Qt's options are words after one dash.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    passQtOptions(parser);
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());

@@ -51,6 +51,9 @@ private Q_SLOTS:
         // Three plain numbers are RGB values even when meant as percentages, HSV or CMY.
         row("three numbers are RGB values", {"--colour", "100,50,0"}, opensWindow, 0x003264, "");
         row("the last --colour wins", {"--colour", "#000000", "--colour", "#FF8000"}, opensWindow, 0x0080FF, "");
+        row("Qt's own options go to Qt", {"-platform", "offscreen", "-style=fusion", "-reverse"}, opensWindow, noColour,
+            "");
+        row("Qt's options beside a colour", {"-platform", "xcb", "--colour", "#FF8000"}, opensWindow, 0x0080FF, "");
 
         row("help", {"--help"}, 0, noColour, "--colour");
         row("help, short", {"-h"}, 0, noColour, "--color");
