@@ -1,14 +1,14 @@
+#include "app/commandline.h"
 #include "app/errorbox.h"
 #include "app/fmColor.h"
 
-#include <QScreen>
-
 int main(int argc, char *argv[])
 {
+    const CommandLineRequest request = readCommandLine(argc, argv);
+    if (const auto *finished = std::get_if<CommandLineExit>(&request))
+        return printCommandLineExit(*finished);
     PigmoraApplication application(argc, argv);
     TfrmColorPick frmColorPick;
-    const QRect desktop = frmColorPick.screen()->availableGeometry();
-    frmColorPick.move(desktop.center() - frmColorPick.rect().center());
-    frmColorPick.show();
+    showMainWindow(frmColorPick, std::get<WindowRequest>(request));
     return PigmoraApplication::exec();
 }
