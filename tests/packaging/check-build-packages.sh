@@ -7,15 +7,9 @@
 set -euo pipefail
 source_dir="$(realpath "$1")"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-if [ "$(id -u)" -ne 0 ]; then
-    echo "skipped: building in a throwaway root needs root"
-    exit 77
-fi
-scratch="$(mktemp -d)"
-trap 'rm -rf --one-file-system "$scratch"' EXIT
-root="$scratch/root"
 here="$(dirname "$0")"
 source "$here/throwaway-root.sh"
+throwaway_root_or_skip "building in a throwaway root"
 
 make_root "$root" "$(sed 's/#.*//' "$source_dir/scripts/build-packages.txt" | tr -s ' \n' ',')"
 mkdir "$root/tmp/src"

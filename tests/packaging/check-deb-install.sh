@@ -8,14 +8,8 @@
 set -euo pipefail
 deb="$(realpath "$1")"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-if [ "$(id -u)" -ne 0 ]; then
-    echo "skipped: installing into a throwaway root needs root"
-    exit 77
-fi
-scratch="$(mktemp -d)"
-trap 'rm -rf --one-file-system "$scratch"' EXIT
-root="$scratch/root"
 source "$(dirname "$0")/throwaway-root.sh"
+throwaway_root_or_skip "installing into a throwaway root"
 
 make_root "$root" "$(dpkg-deb --field "$deb" Pre-Depends),$(dpkg-deb --field "$deb" Depends)"
 dpkg --root="$root" --log="$root/var/log/dpkg.log" --install "$deb" >"$scratch/dpkg.log" 2>&1 \

@@ -7,8 +7,20 @@
 # Recommends are followed. Anything a command in the root needs from a package outside that
 # set is missing there, as on a fresh machine.
 #
-# Needs root. in-root.sh runs commands in the root; the caller removes it with
-# `rm -rf --one-file-system`.
+# Needs root. in-root.sh runs commands in the root; throwaway_root_or_skip gives the path
+# for it in a scratch folder that goes on exit.
+
+# Ends the check as skipped unless it runs as root; `$1` says what needs root. Otherwise sets
+# `root` to a path in a scratch folder that is removed on exit.
+throwaway_root_or_skip() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "skipped: $1 needs root"
+        exit 77
+    fi
+    scratch="$(mktemp -d)"
+    trap 'rm -rf --one-file-system "$scratch"' EXIT
+    root="$scratch/root"
+}
 
 # A relation's package name, without blanks, version or architecture: "libc6:any (>= 2.34)".
 bare() {
