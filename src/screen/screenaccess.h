@@ -29,8 +29,9 @@ public:
     };
 
     using PickHandler = std::function<void(std::optional<QColor>)>;
-    // Called with true when the user picked, false when they cancelled.
-    using SamplingEnded = std::function<void(bool picked)>;
+    // Called with the mouse button the user picked with, or Qt::NoButton when they cancelled
+    // (or sampling cannot go on).
+    using SamplingEnded = std::function<void(Qt::MouseButton button)>;
     // A key the user pressed while the backend's cover had the keyboard.
     using SamplingKey = std::function<void(QKeyCombination key)>;
     using KindChanged = std::function<void()>;
@@ -65,15 +66,28 @@ public:
     // desktop (wlroots): sampling then runs from a click on the grab button until the user
     // clicks anywhere or presses Escape, rather than while the button is held.
     virtual bool samplesUntilClick() const { return false; }
-    // samplesUntilClick(): covers the desktop; `ended` is called when the user clicks or
-    // presses Escape (or sampling cannot go on), and `key` for any other key, until
-    // endSampling() takes the cover away.
+    // Live backends that can take the pointer and the keyboard from every other window, as
+    // the one-shot pick of the command line needs: all that samplesUntilClick(), and X11.
+    virtual bool canSampleUntilClick() const { return samplesUntilClick(); }
+    // canSampleUntilClick(): takes the pointer and the keyboard; `ended` is called when the
+    // user clicks or presses Escape (or sampling cannot go on), and `key` for any other key,
+    // until endSampling() gives them back.
     virtual void beginSampling(SamplingEnded ended, SamplingKey key)
     {
         (void)ended;
         (void)key;
     }
     virtual void endSampling() { }
+    // While sampling until a click: the pointer shows `picture` (device pixels, transparent
+    // where it shows nothing) with its hot spot at `hotSpot`; a null picture gives the
+    // backend's own pointer back. A compositor that draws the pointer into its frames puts
+    // the picture into capture() too, so whatever it shows must lie clear of the captured
+    // area around the hot spot.
+    virtual void setPointerPicture(const QImage &picture, QPoint hotSpot)
+    {
+        (void)picture;
+        (void)hotSpot;
+    }
 
     // PickOnce: asks the desktop for one colour and later calls `done` exactly once, with
     // the colour, or with nothing when the user cancelled or the request failed or timed

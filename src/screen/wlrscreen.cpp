@@ -25,8 +25,8 @@ bool WlrScreenAccess::useConnection(std::unique_ptr<WlrDisplay> display)
     if (!display)
         return false;
     m_connection = std::make_unique<Connection>(std::move(display));
-    QObject::connect(&m_connection->overlay, &WlrOverlay::clicked, &m_events, [this] { endByUser(true); });
-    QObject::connect(&m_connection->overlay, &WlrOverlay::cancelled, &m_events, [this] { endByUser(false); });
+    QObject::connect(&m_connection->overlay, &WlrOverlay::clicked, &m_events, [this] { endByUser(Qt::LeftButton); });
+    QObject::connect(&m_connection->overlay, &WlrOverlay::cancelled, &m_events, [this] { endByUser(Qt::NoButton); });
     QObject::connect(&m_connection->overlay, &WlrOverlay::keyTyped, &m_events, [this](QKeyCombination key) {
         if (m_key)
             m_key(key);
@@ -39,16 +39,16 @@ bool WlrScreenAccess::useConnection(std::unique_ptr<WlrDisplay> display)
 
 void WlrScreenAccess::dropConnection()
 {
-    endByUser(false);
+    endByUser(Qt::NoButton);
     m_pointerOutput.reset();
     m_connection.reset();
 }
 
-void WlrScreenAccess::endByUser(bool picked)
+void WlrScreenAccess::endByUser(Qt::MouseButton button)
 {
     // The caller's handler ends sampling, which clears m_ended.
     if (const SamplingEnded ended = m_ended)
-        ended(picked);
+        ended(button);
 }
 
 void WlrScreenAccess::beginSampling(SamplingEnded ended, SamplingKey key)
@@ -58,7 +58,7 @@ void WlrScreenAccess::beginSampling(SamplingEnded ended, SamplingKey key)
     if (!m_connection && !useConnection(WlrDisplay::connectToCompositor())) {
         // The caller starts its sampling after this returns; end it from the event loop.
         QMetaObject::invokeMethod(
-            &m_events, [this] { endByUser(false); }, Qt::QueuedConnection);
+            &m_events, [this] { endByUser(Qt::NoButton); }, Qt::QueuedConnection);
         return;
     }
     m_connection->overlay.show();

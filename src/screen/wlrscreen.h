@@ -51,7 +51,7 @@ private:
     WlrScreenAccess() = default;
     bool useConnection(std::unique_ptr<WlrDisplay> display);
     void dropConnection();
-    void endByUser(bool picked);
+    void endByUser(Qt::MouseButton button);
     // Takes the pointer's latest position, when the overlay knows one; the output it is on.
     std::shared_ptr<const WlrOutput> followPointer();
 

@@ -45,7 +45,7 @@ bool ScreenSampler::isSampling() const
 
 void ScreenSampler::startUntilClick()
 {
-    m_screen->beginSampling([this](bool picked) { Q_EMIT endedByUser(picked); },
+    m_screen->beginSampling([this](Qt::MouseButton button) { Q_EMIT endedByUser(button != Qt::NoButton); },
                             [this](QKeyCombination key) { Q_EMIT keyPressed(key); });
     m_timer->start();
 }
