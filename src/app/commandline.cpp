@@ -3,11 +3,13 @@
 #include "app/fmColor.h"
 #include "app/startupresources.h"
 #include "colour/codeentry.h"
+#include "colour/codeformats.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QScreen>
 
+#include <array>
 #include <cstdio>
 #include <string_view>
 
@@ -43,6 +45,10 @@ int formatOfCode(const QString &code)
     }
 }
 
+// The names of the code formats on the command line, in list order.
+constexpr std::array<const char *, pigmora::colorFormatCount> formatArgumentNames{
+    "html", "delphi", "vb", "cpp", "rgb", "rgb-percent", "hsl", "hsv", "cmy", "cmyk", "photoshop"};
+
 QString withProgramName(const QString &message)
 {
     return QStringLiteral("pigmora: %1\n").arg(message);
@@ -75,6 +81,15 @@ void passQtOptions(QCommandLineParser &parser)
 
 } // namespace
 
+std::optional<int> formatNamed(const QString &name)
+{
+    for (std::size_t index = 0; index < formatArgumentNames.size(); ++index) {
+        if (name.compare(QLatin1String(formatArgumentNames[index]), Qt::CaseInsensitive) == 0)
+            return static_cast<int>(index);
+    }
+    return std::nullopt;
+}
+
 std::optional<pigmora::TColor> readColourArgument(const QString &code)
 {
     const QString trimmed = code.trimmed();
@@ -103,6 +118,24 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
                        "Photoshop. Три числа читаются как RGB Values, даже если это код RGB %Values, HSV или CMY."),
         QStringLiteral("код"));
     parser.addOption(colour);
+    const QCommandLineOption pick(
+        QStringLiteral("pick"),
+        QStringLiteral("Взять цвет с экрана без окна: у указателя лупа с кодом цвета, щелчок левой кнопкой "
+                       "печатает код цвета точки и завершает работу (код возврата 0), Escape или правая кнопка — "
+                       "без кода (код возврата 1). На Wayland вне wlroots цвет берёт пипетка рабочего стола."));
+    parser.addOption(pick);
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("Формат кода для --pick: html, delphi, vb, cpp, rgb, rgb-percent, hsl, hsv, cmy, cmyk, "
+                       "photoshop (регистр не важен). Без него — формат, выбранный в окне, или HTML."),
+        QStringLiteral("формат"));
+    parser.addOption(format);
+    const QCommandLineOption copy(
+        QStringLiteral("copy"),
+        QStringLiteral("С --pick: положить код и в буфер обмена; он остаётся там и после завершения. На X11 его "
+                       "держит небольшой фоновый процесс, пока буфер не займёт другая программа, на Wayland — "
+                       "wl-copy (пакет wl-clipboard)."));
+    parser.addOption(copy);
     // Qt's options are words after one dash.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     passQtOptions(parser);
@@ -115,6 +148,23 @@ CommandLineRequest parseCommandLine(const QStringList &arguments)
         return CommandLineExit{QStringLiteral("pigmora %1\n").arg(QStringLiteral(PIGMORA_VERSION)), 0};
     if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty())
         return usageError(QStringLiteral("Лишний аргумент «%1».").arg(extra.first()));
+
+    if (parser.isSet(pick)) {
+        if (parser.isSet(colour))
+            return usageError(QStringLiteral("--pick и --colour вместе не используются."));
+        PickRequest request;
+        request.copy = parser.isSet(copy);
+        if (parser.isSet(format)) {
+            request.formatIndex = formatNamed(parser.value(format));
+            if (!request.formatIndex)
+                return usageError(QStringLiteral("Неизвестный формат кода «%1».").arg(parser.value(format)));
+        }
+        return request;
+    }
+    for (const QCommandLineOption *pickOnly : {&format, &copy}) {
+        if (parser.isSet(*pickOnly))
+            return usageError(QStringLiteral("--%1 используется только с --pick.").arg(pickOnly->names().constFirst()));
+    }
 
     WindowRequest request;
     if (parser.isSet(colour)) {

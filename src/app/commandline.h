@@ -19,6 +19,15 @@ struct WindowRequest
     std::optional<pigmora::TColor> colour;
 };
 
+// Pick one pixel's colour from the screen without the window and print its code in the
+// format of this index, or in the stored one when none is given; with `copy`, also leave the
+// code on the clipboard.
+struct PickRequest
+{
+    std::optional<int> formatIndex;
+    bool copy = false;
+};
+
 // Print `text` and end with `status`: to standard output when the status is 0, to standard
 // error otherwise.
 struct CommandLineExit
@@ -27,7 +36,7 @@ struct CommandLineExit
     int status = 0;
 };
 
-using CommandLineRequest = std::variant<WindowRequest, CommandLineExit>;
+using CommandLineRequest = std::variant<WindowRequest, PickRequest, CommandLineExit>;
 
 // Reads a colour code in whichever of the eleven code formats its form names, tried in this
 // order: "#" HTML hex, "$" Delphi hex, "&H" VB hex, "0x" C++ hex, with "%" HSL, four numbers
@@ -35,6 +44,9 @@ using CommandLineRequest = std::variant<WindowRequest, CommandLineExit>;
 // codes are three plain numbers too, and read as RGB values. Nothing when the format so
 // chosen does not read the code.
 std::optional<pigmora::TColor> readColourArgument(const QString &code);
+
+// The index of the code format that `--format` names (any case), if any.
+std::optional<int> formatNamed(const QString &name);
 
 // Reads the program's arguments, its own name first. The help and the messages are in the
 // language of the translators installed in the running QCoreApplication.

@@ -88,6 +88,12 @@ public:
         (void)picture;
         (void)hotSpot;
     }
+    // The display that shows the device pixel, in device pixels; empty when unknown or none.
+    virtual QRect displayAt(QPoint pixel) const
+    {
+        (void)pixel;
+        return {};
+    }
 
     // PickOnce: asks the desktop for one colour and later calls `done` exactly once, with
     // the colour, or with nothing when the user cancelled or the request failed or timed

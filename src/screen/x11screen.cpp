@@ -1,6 +1,7 @@
 #include "screen/x11screen.h"
 
 #include "screen/screenlog.h"
+#include "screen/xcbreply.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -12,26 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-template <typename Reply>
-struct FreeReply
-{
-    void operator()(Reply *reply) const { std::free(reply); }
-};
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
-
-// Waits for a reply. A failed request gives null here instead of an X error event, which
-// Qt would log.
-template <typename Reply, typename Cookie>
-ReplyPtr<Reply> replyOf(Reply *(*wait)(xcb_connection_t *, Cookie, xcb_generic_error_t **),
-                        xcb_connection_t *connection, Cookie cookie)
-{
-    xcb_generic_error_t *error = nullptr;
-    ReplyPtr<Reply> reply(wait(connection, cookie, &error));
-    std::free(error);
-    return reply;
-}
 
 const xcb_screen_t *screenNumbered(xcb_connection_t *connection, int number)
 {
@@ -104,6 +85,7 @@ X11ScreenAccess::X11ScreenAccess(xcb_connection_t *connection, unsigned root, in
     : m_connection(connection)
     , m_root(root)
     , m_scanlinePad(scanlinePad)
+    , m_grab(connection, root)
 {
     watchScreens();
     refreshMonitors();
@@ -129,7 +111,7 @@ void X11ScreenAccess::refreshMonitors()
 {
     m_monitors.clear();
     m_rootRect = {};
-    const auto root = replyOf(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, m_root));
+    const auto root = xcbReply(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, m_root));
     if (!root)
         return;
     m_rootRect = QRect(0, 0, root->width, root->height);
@@ -138,7 +120,7 @@ void X11ScreenAccess::refreshMonitors()
     // monitors merely answers with an error.
     const xcb_query_extension_reply_t *randr = xcb_get_extension_data(m_connection, &xcb_randr_id);
     const auto reply = randr && randr->present
-        ? replyOf(xcb_randr_get_monitors_reply, m_connection, xcb_randr_get_monitors(m_connection, m_root, 1))
+        ? xcbReply(xcb_randr_get_monitors_reply, m_connection, xcb_randr_get_monitors(m_connection, m_root, 1))
         : nullptr;
     if (reply) {
         for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it))
@@ -151,7 +133,7 @@ void X11ScreenAccess::refreshMonitors()
 
 QPoint X11ScreenAccess::pointerPixel()
 {
-    const auto reply = replyOf(xcb_query_pointer_reply, m_connection, xcb_query_pointer(m_connection, m_root));
+    const auto reply = xcbReply(xcb_query_pointer_reply, m_connection, xcb_query_pointer(m_connection, m_root));
     if (!reply || !reply->same_screen)
         return {};
     return {reply->root_x, reply->root_y};
@@ -171,10 +153,10 @@ QImage X11ScreenAccess::capture(const QRect &rect)
     if (inside.isEmpty())
         return image;
     const auto reply =
-        replyOf(xcb_get_image_reply, m_connection,
-                xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<int16_t>(inside.x()),
-                              static_cast<int16_t>(inside.y()), static_cast<uint16_t>(inside.width()),
-                              static_cast<uint16_t>(inside.height()), ~0u));
+        xcbReply(xcb_get_image_reply, m_connection,
+                 xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, static_cast<int16_t>(inside.x()),
+                               static_cast<int16_t>(inside.y()), static_cast<uint16_t>(inside.width()),
+                               static_cast<uint16_t>(inside.height()), ~0u));
     if (!reply)
         return image;
     const int stride = (inside.width() * 32 + m_scanlinePad - 1) / m_scanlinePad * m_scanlinePad / 8;
@@ -195,4 +177,28 @@ QImage X11ScreenAccess::capture(const QRect &rect)
         }
     }
     return image;
+}
+
+void X11ScreenAccess::beginSampling(SamplingEnded ended, SamplingKey)
+{
+    m_grab.begin(std::move(ended));
+}
+
+void X11ScreenAccess::endSampling()
+{
+    m_grab.end();
+}
+
+void X11ScreenAccess::setPointerPicture(const QImage &picture, QPoint hotSpot)
+{
+    m_grab.setPicture(picture, hotSpot);
+}
+
+QRect X11ScreenAccess::displayAt(QPoint pixel) const
+{
+    for (const QRect &monitor : m_monitors) {
+        if (monitor.contains(pixel))
+            return monitor;
+    }
+    return {};
 }

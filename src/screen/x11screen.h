@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screen/screenaccess.h"
+#include "screen/x11pointergrab.h"
 
 #include <QObject>
 
@@ -24,6 +25,14 @@ public:
     QPoint pointerPosition() override;
     QImage capture(const QRect &rect) override;
 
+    // The window samples while its button is held; the pick takes the pointer until a click.
+    bool canSampleUntilClick() const override { return true; }
+    void beginSampling(SamplingEnded ended, SamplingKey key) override;
+    void endSampling() override;
+    void setPointerPicture(const QImage &picture, QPoint hotSpot) override;
+    // The RandR monitor that shows `pixel`; an empty rectangle in a gap or beyond the root.
+    QRect displayAt(QPoint pixel) const override;
+
 private:
     X11ScreenAccess(xcb_connection_t *connection, unsigned root, int scanlinePad);
     void watchScreens();
@@ -35,4 +44,5 @@ private:
     QRect m_rootRect;
     std::vector<QRect> m_monitors;
     QObject m_screenWatch;
+    X11PointerGrab m_grab;
 };

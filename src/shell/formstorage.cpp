@@ -3,6 +3,7 @@
 #include "app/colorswatch.h"
 #include "app/errorbox.h"
 #include "app/systemcolors.h"
+#include "shell/settingsstore.h"
 #include "shell/visibleplace.h"
 
 #include <QAction>
@@ -22,9 +23,6 @@ using namespace pigmora;
 
 namespace {
 
-constexpr QLatin1String organisation("Vantrel");
-constexpr QLatin1String application("Pigmora");
-
 // Caption fonts larger than this stop being a caption; edited values are held to it.
 constexpr int largestFontPixels = 1000;
 
@@ -32,20 +30,6 @@ constexpr int largestFontPixels = 1000;
 bool canPlaceWindows()
 {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-// Looks a value up as text. Only plain text is a value; a list (an unquoted text with
-// commas, edited by hand) counts as its text where asked, anything else as missing.
-SettingLookup lookupIn(const QSettings &settings, bool listsAsText)
-{
-    return [&settings, listsAsText](const std::string &name) -> std::optional<std::string> {
-        const QVariant value = settings.value(QString::fromStdString(name));
-        if (value.typeId() == QMetaType::QString)
-            return value.toString().toStdString();
-        if (listsAsText && value.typeId() == QMetaType::QStringList)
-            return value.toStringList().join(QLatin1Char(',')).toStdString();
-        return std::nullopt;
-    };
 }
 
 QColor qColorOf(TColor color)
@@ -106,12 +90,12 @@ void FormStorage::restore()
         return;
     m_restored = true;
     m_saveDue = true;
-    const QSettings settings(organisation, application);
+    const QSettings settings(settingsOrganisation, settingsApplication);
     // Sections are parsed as they are used; parsing them all now shows whether the file is
     // wholly a settings file.
     settings.allKeys();
     m_storeUnreadable = settings.status() == QSettings::FormatError;
-    if (!restoreAllowed(lookupIn(settings, true)))
+    if (!restoreAllowed(settingLookup(settings, true)))
         return;
     const QScreen *screen = m_window->screen();
     const QRect frame = m_window->frameGeometry();
@@ -120,10 +104,10 @@ void FormStorage::restore()
     current.width = screen->geometry().width();
     current.height = screen->geometry().height();
     current.windowRect = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
-    applyPlacement(decodePlacement(lookupIn(settings, true), current));
+    applyPlacement(decodePlacement(settingLookup(settings, true), current));
 
     StoredProperties properties = storedProperties();
-    decodeProperties(lookupIn(settings, false), pixelsPerInch(), properties);
+    decodeProperties(settingLookup(settings, false), pixelsPerInch(), properties);
     applyProperties(properties);
 }
 
@@ -132,7 +116,7 @@ bool FormStorage::save(bool atDestruction)
     // One try per run: a failure has been reported once, and trying again at the quit would
     // only repeat the box.
     m_saveDue = false;
-    const QString fileName = QSettings(organisation, application).fileName();
+    const QString fileName = QSettings(settingsOrganisation, settingsApplication).fileName();
     const QFileInfo file(fileName);
     const QString folder = file.absolutePath();
     if (!QDir().mkpath(folder) || (!file.exists() && !QFileInfo(folder).isWritable())) {

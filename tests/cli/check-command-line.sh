@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The program as a command: --help and --version print and succeed without any display, and a
+# The program as a command: --help and --version print and succeed without any display, a
 # command line it cannot read ends with status 2 and names the culprit on standard error,
-# without reaching for a display (which is not there to reach).
+# without reaching for a display (which is not there to reach), and a pick without a display
+# ends with status 1 and a message.
 #   check-command-line.sh PROGRAM VERSION
 set -uo pipefail
 program="$1"
@@ -23,7 +24,7 @@ run() {
 
 run --help
 [ "$status" -eq 0 ] || fail "--help: status $status, standard error: $err"
-for option in --help --version --colour --color; do
+for option in --help --version --colour --color --pick --format --copy; do
     grep -Fq -- "$option" <<<"$out" || fail "--help does not name $option"
 done
 # Qt's own lines come from its Russian translation, loaded before the parse as for the window.
@@ -41,10 +42,18 @@ while read -r culprit arguments; do
     [ -z "$out" ] || fail "$arguments: printed on standard output: $out"
 done <<'CASES'
 bogus --bogus
-pick --pick
+«hex» --pick --format hex
+--copy --copy
+--format --format cmyk
+--colour --pick --colour #FF8000
 nonsense --colour nonsense
 #12345G --colour #12345G
 CASES
+
+# A pick without any display says so and picks nothing, rather than Qt ending the program.
+run --pick
+[ "$status" -eq 1 ] || fail "--pick without a display: status $status, not 1"
+[ -n "$err" ] && [ -z "$out" ] || fail "--pick without a display: printed \"$out\", standard error: $err"
 
 [ "$failed" -eq 0 ] && echo "ok: --help and --version without a display; bad command lines end with status 2"
 exit "$failed"

@@ -63,9 +63,13 @@ private Q_SLOTS:
 
         row("unknown option", {"--bogus"}, 2, noColour, "bogus");
         row("unknown option before help", {"--bogus", "--help"}, 2, noColour, "bogus");
-        row("--pick is not an option yet", {"--pick"}, 2, noColour, "pick");
-        row("--format is not an option yet", {"--format", "html"}, 2, noColour, "format");
-        row("--copy is not an option yet", {"--copy"}, 2, noColour, "copy");
+        row("--format without --pick", {"--format", "html"}, 2, noColour, "--format");
+        row("--copy without --pick", {"--copy"}, 2, noColour, "--copy");
+        row("--copy beside a colour", {"--colour", "#FF8000", "--copy"}, 2, noColour, "--copy");
+        row("--pick beside a colour", {"--pick", "--colour", "#FF8000"}, 2, noColour, "--colour");
+        row("unknown format", {"--pick", "--format", "hex"}, 2, noColour, "«hex»");
+        row("format by its list name", {"--pick", "--format", "HTML Hex"}, 2, noColour, "«HTML Hex»");
+        row("--format without a name", {"--pick", "--format"}, 2, noColour, "format");
         row("a word that is no option", {"orange"}, 2, noColour, "orange");
         row("--colour without a code", {"--colour"}, 2, noColour, "colour");
         row("a name is no code", {"--colour", "red"}, 2, noColour, "red");
@@ -96,6 +100,53 @@ private Q_SLOTS:
         QVERIFY2(finished->text.contains(named), qPrintable(finished->text));
         if (status != 0)
             QVERIFY2(finished->text.startsWith(QStringLiteral("pigmora: ")), qPrintable(finished->text));
+    }
+
+    // The pick's format by name in any case, or none to take the stored one; --copy as given.
+    void parsePick_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("formatIndex");
+        QTest::addColumn<bool>("copy");
+
+        constexpr int stored = -1;
+        const auto row = [](const char *name, QStringList arguments, int formatIndex, bool copy) {
+            arguments.prepend(QStringLiteral("pigmora"));
+            QTest::newRow(name) << arguments << formatIndex << copy;
+        };
+        row("plain", {"--pick"}, stored, false);
+        row("copy", {"--pick", "--copy"}, stored, true);
+        row("copy first", {"--copy", "--pick"}, stored, true);
+        row("html", {"--pick", "--format", "html"}, 0, false);
+        row("delphi", {"--pick", "--format", "delphi"}, 1, false);
+        row("vb", {"--pick", "--format", "vb"}, 2, false);
+        row("cpp", {"--pick", "--format", "cpp"}, 3, false);
+        row("rgb", {"--pick", "--format", "rgb"}, 4, false);
+        row("rgb-percent", {"--pick", "--format=rgb-percent"}, 5, false);
+        row("hsl", {"--pick", "--format", "hsl"}, 6, false);
+        row("hsv", {"--pick", "--format", "hsv"}, 7, false);
+        row("cmy", {"--pick", "--format", "cmy"}, 8, false);
+        row("cmyk", {"--pick", "--format", "cmyk"}, 9, false);
+        row("photoshop", {"--format", "photoshop", "--pick", "--copy"}, 10, true);
+        row("any case", {"--pick", "--format", "RGB-Percent"}, 5, false);
+        row("the last format wins", {"--pick", "--format", "cmy", "--format", "HSV"}, 7, false);
+        row("Qt's options beside", {"-platform", "xcb", "--pick"}, stored, false);
+    }
+
+    void parsePick()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, formatIndex);
+        QFETCH(bool, copy);
+
+        const CommandLineRequest request = parseCommandLine(arguments);
+        const auto *pick = std::get_if<PickRequest>(&request);
+        if (!pick) {
+            const auto *finished = std::get_if<CommandLineExit>(&request);
+            QFAIL(finished ? qPrintable(finished->text) : "the window would open");
+        }
+        QCOMPARE(pick->formatIndex.value_or(-1), formatIndex);
+        QCOMPARE(pick->copy, copy);
     }
 
     // The help is read in Russian where the window is: Qt's own line for --help comes from its

@@ -1,0 +1,67 @@
+#include "pick/pickcommand.h"
+
+#include "colour/codeformats.h"
+#include "pick/picksession.h"
+#include "pick/picksettings.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int pickedStatus = 0;
+constexpr int notPickedStatus = 1;
+
+// The format asked for, else the window's, else HTML.
+int pickFormat(const PickRequest &request, const PickSettings &settings)
+{
+    if (request.formatIndex)
+        return *request.formatIndex;
+    if (settings.formatIndex >= 0 && settings.formatIndex < pigmora::colorFormatCount)
+        return settings.formatIndex;
+    return 0;
+}
+
+void printError(const QString &message)
+{
+    std::fprintf(stderr, "pigmora: %s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int runPick(int &argc, char **argv, const PickRequest &request)
+{
+    // Qt would end the program with an abort when it finds no display.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        printError(QStringLiteral("нет экрана, с которого брать цвет: не заданы ни DISPLAY, ни WAYLAND_DISPLAY."));
+        return notPickedStatus;
+    }
+    // No widgets: the pick needs neither the window's faces nor its style.
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.Pigmora"));
+    const PickSettings settings = readPickSettings();
+    const int formatIndex = pickFormat(request, settings);
+    const std::unique_ptr<ScreenAccess> screen = createScreenAccess();
+    PickSession session(*screen, settings, formatIndex);
+
+    int status = notPickedStatus;
+    QObject::connect(&session, &PickSession::picked, &application, [&](QColor colour) {
+        const std::string code =
+            pigmora::colorCodeText(formatIndex, pigmora::packColor(colour.red(), colour.green(), colour.blue()));
+        std::printf("%s\n", code.c_str());
+        std::fflush(stdout);
+        status = pickedStatus;
+        QCoreApplication::exit();
+    });
+    QObject::connect(&session, &PickSession::cancelled, &application, [] { QCoreApplication::exit(); });
+    QObject::connect(&session, &PickSession::failed, &application, [](const QString &reason) {
+        printError(reason);
+        QCoreApplication::exit();
+    });
+    // Ends from the event loop, so a session that ends at once still quits it.
+    QMetaObject::invokeMethod(&session, &PickSession::start, Qt::QueuedConnection);
+    QGuiApplication::exec();
+    return status;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "app/commandline.h"
+
+// Runs `pigmora --pick`: picks one pixel's colour and prints its code followed by a newline.
+// Gives the exit status: 0 when picked (and copied, when asked), 1 when the user cancelled
+// or the pick or the copy could not be done, with a message on standard error for those.
+int runPick(int &argc, char **argv, const PickRequest &request);

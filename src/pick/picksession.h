@@ -1,0 +1,41 @@
+#pragma once
+
+#include "pick/picksettings.h"
+#include "screen/screenaccess.h"
+
+#include <QObject>
+#include <QTimer>
+
+// One pick of one pixel's colour from the screen, without the window. On desktops whose
+// screen the program reads live, the pointer and the keyboard are taken, the pointer
+// carries a lens that follows it at the eyedropper's rate, a left click picks the pixel
+// under it and Escape or another button cancels; elsewhere the desktop's own picker picks.
+class PickSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `formatIndex` is the code format the lens shows.
+    PickSession(ScreenAccess &screen, const PickSettings &settings, int formatIndex, QObject *parent = nullptr);
+    ~PickSession() override;
+
+    void start();
+
+Q_SIGNALS:
+    void picked(QColor colour);
+    void cancelled();
+    // The desktop cannot be picked from; `reason` says why.
+    void failed(const QString &reason);
+
+private:
+    void startLive();
+    void pickWithDesktopPicker();
+    void tick();
+    void end(Qt::MouseButton button);
+
+    ScreenAccess &m_screen;
+    PickSettings m_settings;
+    int m_formatIndex;
+    QTimer m_timer;
+    bool m_sampling = false;
+};
