@@ -9,6 +9,8 @@ packages=(
     fonts-dejavu-core fonts-liberation2 qt6-translations-l10n fonts-wine
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang-format-14 clazy git dbus-daemon x11-xserver-utils
     openbox xdotool
+    # The pick's test reads the pointer's picture through XFixes.
+    libxcb-xfixes0-dev
     # Desktop integration and the .deb: the validators, dpkg-shlibdeps and file for CPack,
     # lintian, groff for the man page, xprop for the window class.
     desktop-file-utils appstream dpkg-dev file lintian groff-base x11-utils

@@ -1,0 +1,240 @@
+#include "colour/codeformats.h"
+#include "rootpattern.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include <xcb/xfixes.h>
+
+#include <memory>
+
+// `pigmora --pick` on the X server of with-xvfb.sh, whose root shows a picture that names
+// every pixel: the command is run as a user runs it, the pointer is put where the user would
+// put it, and the click comes through XTEST as from the mouse.
+class TestPickCommand : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QProcess> pick;
+
+    static void clearSettings() { QSettings(QStringLiteral("Vantrel"), QStringLiteral("Pigmora")).clear(); }
+
+    static void xdotool(const QStringList &arguments)
+    {
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
+    }
+
+    // True while some client holds the pointer: a grab of our own is refused then.
+    static bool pointerHeldElsewhere()
+    {
+        xcb_connection_t *c = rootpattern::connection();
+        std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> reply(
+            xcb_grab_pointer_reply(c,
+                                   xcb_grab_pointer(c, 0, rootpattern::root(), 0, XCB_GRAB_MODE_ASYNC,
+                                                    XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                   nullptr),
+            &std::free);
+        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) {
+            xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+            xcb_flush(c);
+            return false;
+        }
+        return true;
+    }
+
+    // Starts the command and waits until it has the pointer.
+    void startPick(const QStringList &arguments)
+    {
+        pick = std::make_unique<QProcess>();
+        pick->start(QStringLiteral(PIGMORA_PROGRAM), QStringList{QStringLiteral("--pick")} + arguments);
+        QVERIFY(pick->waitForStarted());
+        QVERIFY(QTest::qWaitFor([] { return pointerHeldElsewhere(); }, 20000));
+    }
+
+    void finishPick(int status, const QByteArray &printed)
+    {
+        QVERIFY(pick->waitForFinished(20000));
+        QCOMPARE(pick->exitStatus(), QProcess::NormalExit);
+        const QByteArray errors = pick->readAllStandardError();
+        QVERIFY2(pick->exitCode() == status, errors.constData());
+        QCOMPARE(pick->readAllStandardOutput(), printed);
+        QVERIFY(!pointerHeldElsewhere());
+    }
+
+    // The mapped windows on the root, ours among them if any.
+    static int viewableWindows()
+    {
+        xcb_connection_t *c = rootpattern::connection();
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, rootpattern::root()), nullptr), &std::free);
+        int viewable = 0;
+        const xcb_window_t *children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr), &std::free);
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                ++viewable;
+        }
+        return viewable;
+    }
+
+    // The pointer's picture as the X server shows it, with its hot spot.
+    static QImage pointerPicture(QPoint *hotSpot)
+    {
+        xcb_connection_t *c = rootpattern::connection();
+        free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+        std::unique_ptr<xcb_xfixes_get_cursor_image_reply_t, decltype(&std::free)> reply(
+            xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr), &std::free);
+        if (!reply)
+            return {};
+        *hotSpot = QPoint(reply->xhot, reply->yhot);
+        QImage image(reply->width, reply->height, QImage::Format_ARGB32_Premultiplied);
+        const uint32_t *pixels = xcb_xfixes_get_cursor_image_cursor_image(reply.get());
+        for (int y = 0; y < image.height(); ++y)
+            std::copy_n(pixels + y * image.width(), image.width(), reinterpret_cast<uint32_t *>(image.scanLine(y)));
+        return image;
+    }
+
+    static QByteArray codeLine(int formatIndex, QRgb pixel)
+    {
+        return QByteArray::fromStdString(
+                   pigmora::colorCodeText(formatIndex, pigmora::packColor(qRed(pixel), qGreen(pixel), qBlue(pixel))))
+            + '\n';
+    }
+
+private Q_SLOTS:
+    void initTestCase() { rootpattern::paint(); }
+
+    void init() { clearSettings(); }
+
+    void cleanup()
+    {
+        if (pick && pick->state() != QProcess::NotRunning) {
+            pick->kill();
+            pick->waitForFinished();
+        }
+        pick.reset();
+    }
+
+    // The click prints the code of the device pixel under the pointer, black where no
+    // monitor shows the root; formats by name, the stored one, or HTML.
+    void clickPrintsThePixelsCode_data()
+    {
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("storedFormat");
+        QTest::addColumn<int>("formatIndex");
+
+        constexpr int nothingStored = -2;
+        QTest::newRow("middle of A, HTML when nothing is stored")
+            << QPoint(400, 300) << QStringList() << nothingStored << 0;
+        QTest::newRow("first pixel, rgb") << QPoint(0, 0) << QStringList{"--format", "rgb"} << nothingStored << 4;
+        QTest::newRow("last pixel of A, CMYK")
+            << QPoint(799, 599) << QStringList{"--format", "CMYK"} << nothingStored << 9;
+        QTest::newRow("last pixel of B, the stored HSL") << QPoint(1439, 579) << QStringList() << 6 << 6;
+        QTest::newRow("--format wins over the stored one")
+            << QPoint(800, 100) << QStringList{"--format", "delphi"} << 6 << 1;
+        QTest::newRow("window never chose a format") << QPoint(801, 101) << QStringList() << -1 << 0;
+        QTest::newRow("gap above B is black") << QPoint(1000, 50) << QStringList{"--format", "cpp"} << 6 << 3;
+        QTest::newRow("last pixel of the root, below B, is black")
+            << QPoint(1439, 599) << QStringList() << nothingStored << 0;
+    }
+
+    void clickPrintsThePixelsCode()
+    {
+        QFETCH(QPoint, pixel);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, storedFormat);
+        QFETCH(int, formatIndex);
+        if (storedFormat != -2)
+            QSettings(QStringLiteral("Vantrel"), QStringLiteral("Pigmora"))
+                .setValue(QStringLiteral("cbxDisplay_ItemIndex"), QString::number(storedFormat));
+
+        startPick(arguments);
+        rootpattern::warpPointer(pixel.x(), pixel.y());
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        finishPick(0, codeLine(formatIndex, rootpattern::expectedAt(pixel.x(), pixel.y())));
+    }
+
+    void escapeOrAnotherButtonPicksNothing_data()
+    {
+        QTest::addColumn<QStringList>("input");
+        QTest::newRow("Escape") << QStringList{"key", "Escape"};
+        QTest::newRow("right button") << QStringList{"click", "3"};
+        QTest::newRow("middle button") << QStringList{"click", "2"};
+    }
+
+    void escapeOrAnotherButtonPicksNothing()
+    {
+        QFETCH(QStringList, input);
+        startPick({});
+        rootpattern::warpPointer(400, 300);
+        xdotool(input);
+        finishPick(1, {});
+    }
+
+    // While it picks, the pointer is the lens: the pixels around the hot spot enlarged
+    // (5x, the default zoom) beside a ring around what is sampled, on the side of the
+    // pointer that lies on the monitor; the pixel under the hot spot stays uncovered. No
+    // window is shown.
+    void pointerIsTheLensOnTheMonitorsSide_data()
+    {
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<bool>("lensOnTheRight");
+        QTest::newRow("middle of A") << QPoint(400, 300) << true;
+        QTest::newRow("right edge of A") << QPoint(790, 300) << false;
+        QTest::newRow("left edge of B") << QPoint(802, 300) << true;
+        QTest::newRow("bottom right corner of B") << QPoint(1435, 575) << false;
+    }
+
+    void pointerIsTheLensOnTheMonitorsSide()
+    {
+        QFETCH(QPoint, pixel);
+        QFETCH(bool, lensOnTheRight);
+        // Placed first, so that no lens of an earlier place can show the pixels looked for.
+        rootpattern::warpPointer(pixel.x(), pixel.y());
+        startPick({});
+
+        const QRgb right = rootpattern::expectedAt(pixel.x() + 1, pixel.y());
+        QImage picture;
+        QPoint hotSpot;
+        // One cell of the magnifier is a 5x5 block of the pixel's colour; the lens shows it
+        // once the first tick at the new place has run.
+        const auto blockOf = [&](QRgb colour) -> QPoint {
+            for (int y = 0; y + 5 <= picture.height(); ++y)
+                for (int x = 0; x + 5 <= picture.width(); ++x)
+                    if (picture.pixel(x, y) == colour && picture.pixel(x + 4, y + 4) == colour
+                        && picture.pixel(x + 4, y) == colour && picture.pixel(x, y + 4) == colour)
+                        return {x, y};
+            return {-1, -1};
+        };
+        QVERIFY(QTest::qWaitFor([&] {
+            picture = pointerPicture(&hotSpot);
+            return blockOf(right).x() >= 0;
+        }));
+        QCOMPARE(qAlpha(picture.pixel(hotSpot)), 0);
+        const QPoint block = blockOf(right);
+        QVERIFY2(lensOnTheRight ? block.x() > hotSpot.x() : block.x() < hotSpot.x(),
+                 qPrintable(QStringLiteral("cell at %1, hot spot at %2").arg(block.x()).arg(hotSpot.x())));
+        // The ring around the sampled area lies within this of the hot spot, and the lens
+        // beyond it.
+        constexpr int ringReach = 25;
+        const QRect monitor = rootpattern::monitors[pixel.x() < 800 ? 0 : 1];
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QPoint onScreen = pixel + QPoint(x, y) - hotSpot;
+                if (qAlpha(picture.pixel(x, y)) != 0 && std::abs(x - hotSpot.x()) > ringReach
+                    && !monitor.contains(onScreen))
+                    QFAIL(qPrintable(QStringLiteral("the lens leaves the monitor at %1,%2").arg(x).arg(y)));
+            }
+
+        QCOMPARE(viewableWindows(), 0);
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        finishPick(1, {});
+    }
+};
+
+QTEST_MAIN(TestPickCommand)
+#include "tst_pickcommand.moc"
