@@ -53,14 +53,19 @@ private:
         QVERIFY(QTest::qWaitFor([] { return pointerHeldElsewhere(); }, 20000));
     }
 
-    void finishPick(int status, const QByteArray &printed)
+    // Waits for the command's end; gives what it wrote on standard error.
+    QByteArray finishPick(int status, const QByteArray &printed)
     {
-        QVERIFY(pick->waitForFinished(20000));
-        QCOMPARE(pick->exitStatus(), QProcess::NormalExit);
+        const bool finished = pick->waitForFinished(20000);
         const QByteArray errors = pick->readAllStandardError();
-        QVERIFY2(pick->exitCode() == status, errors.constData());
-        QCOMPARE(pick->readAllStandardOutput(), printed);
-        QVERIFY(!pointerHeldElsewhere());
+        [&] {
+            QVERIFY(finished);
+            QCOMPARE(pick->exitStatus(), QProcess::NormalExit);
+            QVERIFY2(pick->exitCode() == status, errors.constData());
+            QCOMPARE(pick->readAllStandardOutput(), printed);
+            QVERIFY(!pointerHeldElsewhere());
+        }();
+        return errors;
     }
 
     // The mapped windows on the root, ours among them if any.
@@ -106,6 +111,43 @@ private:
 
 private Q_SLOTS:
     void initTestCase() { rootpattern::paint(); }
+
+    // Where no application may read the screen, the desktop's own picker picks through the
+    // portal (a fake one here, on the private session bus of with-xvfb.sh --session-bus).
+    void portalPicks_data()
+    {
+        QTest::addColumn<QStringList>("portal");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("printed");
+        QTest::addColumn<QByteArray>("error");
+        QTest::newRow("picked") << QStringList{"2", "0.2,0.4,0.6"} << 0 << QByteArray("51,102,153\n") << QByteArray();
+        QTest::newRow("cancelled") << QStringList{"2", "cancel"} << 1 << QByteArray() << QByteArray();
+        QTest::newRow("no portal") << QStringList() << 1 << QByteArray()
+                                   << QStringLiteral("портал рабочего стола не найден").toUtf8();
+    }
+
+    void portalPicks()
+    {
+        QFETCH(QStringList, portal);
+        QFETCH(int, status);
+        QFETCH(QByteArray, printed);
+        QFETCH(QByteArray, error);
+        QProcess fakePortal;
+        if (!portal.isEmpty()) {
+            fakePortal.start(QStringLiteral(FAKE_PORTAL), portal);
+            QVERIFY(fakePortal.waitForStarted());
+            QVERIFY(QTest::qWaitFor([&] { return fakePortal.readAllStandardOutput().contains("ready"); }));
+        }
+        pick = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PIGMORA_SCREEN_BACKEND"), QStringLiteral("portal"));
+        pick->setProcessEnvironment(environment);
+        pick->start(QStringLiteral(PIGMORA_PROGRAM), {QStringLiteral("--pick"), QStringLiteral("--format=rgb")});
+        const QByteArray errors = finishPick(status, printed);
+        QVERIFY2(errors.contains(error), errors.constData());
+        fakePortal.kill();
+        fakePortal.waitForFinished();
+    }
 
     void init() { clearSettings(); }
 
