@@ -1,12 +1,15 @@
 // Starts a program and reports how long its first top-level window took to become viewable
-// on the X display, how much of that time its main thread spent on a CPU, and its resident
-// memory two seconds later. It polls X itself: starting a helper program on every poll would
+// on the X display (or, with --until-pointer-changes, how long until the pointer's picture
+// first changed: the pick's lens), how much of that time its main thread spent on a CPU, and
+// its resident memory two seconds later. It polls X itself: starting a helper program on every poll would
 // take the CPU away from the program being timed. The CPU time varies much less than the
 // elapsed time when other work shares the machine.
 //
-//   startup_launcher PROGRAM [ARGUMENTS...]   prints "<milliseconds> <resident kB> <CPU milliseconds>"
+//   startup_launcher [--until-pointer-changes] PROGRAM [ARGUMENTS...]
+//   prints "<milliseconds> <resident kB> <CPU milliseconds>"
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <chrono>
 #include <csignal>
@@ -72,6 +75,26 @@ bool hasViewableWindow(xcb_connection_t *connection, xcb_window_t root, xcb_atom
     return false;
 }
 
+// Asks for an event whenever the pointer's picture changes.
+void watchPointerPicture(xcb_connection_t *connection, xcb_window_t root)
+{
+    free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 4, 0), nullptr));
+    xcb_xfixes_select_cursor_input(connection, root, XCB_XFIXES_CURSOR_NOTIFY_MASK_DISPLAY_CURSOR);
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+bool pointerPictureChanged(xcb_connection_t *connection)
+{
+    const uint8_t cursorNotify =
+        xcb_get_extension_data(connection, &xcb_xfixes_id)->first_event + XCB_XFIXES_CURSOR_NOTIFY;
+    bool changed = false;
+    while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+        changed = changed || (event->response_type & 0x7f) == cursorNotify;
+        free(event);
+    }
+    return changed;
+}
+
 // Time the main thread has run on a CPU, from the scheduler's statistics (nanoseconds).
 double cpuMilliseconds(pid_t pid)
 {
@@ -96,8 +119,13 @@ long residentKilobytes(pid_t pid)
 
 int main(int argc, char *argv[])
 {
+    const bool untilPointerChanges = argc > 1 && std::strcmp(argv[1], "--until-pointer-changes") == 0;
+    if (untilPointerChanges) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM [ARGUMENTS...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--until-pointer-changes] PROGRAM [ARGUMENTS...]\n", argv[0]);
         return 2;
     }
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
@@ -107,6 +135,8 @@ int main(int argc, char *argv[])
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_atom_t pidAtom = atom(connection, "_NET_WM_PID");
+    if (untilPointerChanges)
+        watchPointerPicture(connection, root);
 
     const auto start = Clock::now();
     const pid_t child = fork();
@@ -117,14 +147,18 @@ int main(int argc, char *argv[])
     }
 
     int exitStatus = 0;
-    while (!hasViewableWindow(connection, root, pidAtom, child)) {
+    const auto shown = [&] {
+        return untilPointerChanges ? pointerPictureChanged(connection)
+                                   : hasViewableWindow(connection, root, pidAtom, child);
+    };
+    while (!shown()) {
         if (waitpid(child, &exitStatus, WNOHANG) == child) {
-            std::fprintf(stderr, "%s ended before showing a window\n", argv[1]);
+            std::fprintf(stderr, "%s ended before showing anything\n", argv[1]);
             return 1;
         }
         if (Clock::now() - start > std::chrono::seconds(20)) {
             kill(child, SIGKILL);
-            std::fprintf(stderr, "%s showed no window in 20 s\n", argv[1]);
+            std::fprintf(stderr, "%s showed nothing in 20 s\n", argv[1]);
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

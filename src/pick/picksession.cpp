@@ -5,6 +5,7 @@
 #include "views/magnifierimage.h"
 
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -26,9 +27,11 @@ PickSession::PickSession(ScreenAccess &screen, const PickSettings &settings, int
     , m_screen(screen)
     , m_settings(settings)
     , m_formatIndex(formatIndex)
+    , m_timer(new QTimer(this))
 {
-    m_timer.setInterval(samplingIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &PickSession::tick);
+    m_timer->setObjectName(QStringLiteral("lensTimer"));
+    m_timer->setInterval(samplingIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &PickSession::tick);
 }
 
 PickSession::~PickSession()
@@ -55,7 +58,7 @@ void PickSession::startLive()
 {
     m_sampling = true;
     m_screen.beginSampling([this](Qt::MouseButton button) { end(button); }, [](QKeyCombination) {});
-    m_timer.start();
+    m_timer->start();
     tick();
 }
 
@@ -93,7 +96,7 @@ void PickSession::tick()
 
 void PickSession::end(Qt::MouseButton button)
 {
-    m_timer.stop();
+    m_timer->stop();
     // The pixel is read before the cover and the grab go, while nothing else can be on it.
     QImage pixel;
     if (button == Qt::LeftButton)

@@ -4,7 +4,8 @@
 #include "screen/screenaccess.h"
 
 #include <QObject>
-#include <QTimer>
+
+class QTimer;
 
 // One pick of one pixel's colour from the screen, without the window. On desktops whose
 // screen the program reads live, the pointer and the keyboard are taken, the pointer
@@ -36,6 +37,6 @@ private:
     ScreenAccess &m_screen;
     PickSettings m_settings;
     int m_formatIndex;
-    QTimer m_timer;
+    QTimer *m_timer;
     bool m_sampling = false;
 };
