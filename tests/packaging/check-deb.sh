@@ -81,9 +81,13 @@ for document in readme.txt Pigmora.html; do
     [ -s "$root/usr/bin/../share/pigmora/$document" ] || fail "$document is not in ../share/pigmora beside bin"
 done
 
-# The menu entry starts the installed program and shows the installed icon.
+# The menu entry and each of its actions start the installed program, and it shows the
+# installed icon.
 desktop="$root/usr/share/applications/$id.desktop"
-exec_line="$(sed -n 's/^Exec=//p' "$desktop")"
-[ -x "$root/usr/bin/${exec_line%% *}" ] || fail "Exec=$exec_line names no installed program"
+exec_lines="$(sed -n 's/^Exec=//p' "$desktop")"
+[ -n "$exec_lines" ] || fail "the menu entry has no Exec="
+while read -r command _; do
+    [ -x "$root/usr/bin/$command" ] || fail "an Exec= of the menu entry runs $command, which is not installed"
+done <<<"$exec_lines"
 [ "$(sed -n 's/^Icon=//p' "$desktop")" = "$id" ] || fail "Icon= does not name the installed icon $id"
 echo "ok: $(basename "$deb"), $(printf '%s\n' "${expected[@]}" | wc -l) files, Depends: $(field Depends)"
