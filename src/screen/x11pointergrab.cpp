@@ -15,7 +15,7 @@ namespace {
 
 constexpr int grabRetryMs = 20;
 // Long enough for the release of a hot key whose daemon grabbed the keyboard for it.
-constexpr int grabTries = 50;
+constexpr int grabTries = 150;
 constexpr uint32_t escapeKeysym = 0xff1b;
 constexpr uint16_t grabbedPointerEvents = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE;
 

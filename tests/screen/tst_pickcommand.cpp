@@ -200,6 +200,32 @@ private Q_SLOTS:
         finishPick(0, codeLine(formatIndex, rootpattern::expectedAt(pixel.x(), pixel.y())));
     }
 
+    // A desktop that starts the command on a key press holds the keyboard until the key is
+    // released; the pick waits for it rather than failing.
+    void keyboardHeldByTheHotKeyAtStart()
+    {
+        xcb_connection_t *c = rootpattern::connection();
+        std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> held(
+            xcb_grab_keyboard_reply(c,
+                                    xcb_grab_keyboard(c, 0, rootpattern::root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                                      XCB_GRAB_MODE_ASYNC),
+                                    nullptr),
+            &std::free);
+        QVERIFY(held && held->status == XCB_GRAB_STATUS_SUCCESS);
+        pick = std::make_unique<QProcess>();
+        pick->start(QStringLiteral(PIGMORA_PROGRAM), {QStringLiteral("--pick")});
+        QVERIFY(pick->waitForStarted());
+        QTest::qWait(500);
+        QCOMPARE(pick->state(), QProcess::Running);
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+
+        QVERIFY(QTest::qWaitFor([] { return pointerHeldElsewhere(); }, 20000));
+        rootpattern::warpPointer(400, 300);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        finishPick(0, codeLine(0, rootpattern::expectedAt(400, 300)));
+    }
+
     void escapeOrAnotherButtonPicksNothing_data()
     {
         QTest::addColumn<QStringList>("input");
