@@ -158,6 +158,9 @@ private Q_SLOTS:
             pick->waitForFinished();
         }
         pick.reset();
+        // A failed check may have left the keyboard held by the test.
+        xcb_ungrab_keyboard(rootpattern::connection(), XCB_CURRENT_TIME);
+        xcb_flush(rootpattern::connection());
     }
 
     // The click prints the code of the device pixel under the pointer, black where no
