@@ -3,6 +3,7 @@
 #include "colour/codeformats.h"
 #include "pick/picksession.h"
 #include "pick/picksettings.h"
+#include "pick/startupfeedback.h"
 
 #include <QGuiApplication>
 
@@ -38,9 +39,12 @@ int runPick(int &argc, char **argv, const PickRequest &request)
         printError(QStringLiteral("нет экрана, с которого брать цвет: не заданы ни DISPLAY, ни WAYLAND_DISPLAY."));
         return notPickedStatus;
     }
+    // Qt takes the launcher's startup id out of the environment as it starts.
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     // No widgets: the pick needs neither the window's faces nor its style.
     QGuiApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.Pigmora"));
+    endStartupFeedback(startupId);
     const PickSettings settings = readPickSettings();
     const int formatIndex = pickFormat(request, settings);
     const std::unique_ptr<ScreenAccess> screen = createScreenAccess();

@@ -1,6 +1,7 @@
 #include "colour/codeformats.h"
 #include "rootpattern.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -8,6 +9,28 @@
 #include <xcb/xfixes.h>
 
 #include <memory>
+
+namespace {
+
+// Collects the startup notification messages that reach the root window.
+class StartupMessages : public QAbstractNativeEventFilter
+{
+public:
+    QByteArray text;
+
+    bool nativeEventFilter(const QByteArray &, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto *client = static_cast<const xcb_client_message_event_t *>(message);
+        if (client->format == 8)
+            text.append(reinterpret_cast<const char *>(client->data.data8), 20);
+        return false;
+    }
+};
+
+} // namespace
 
 // `pigmora --pick` on the X server of with-xvfb.sh, whose root shows a picture that names
 // every pixel: the command is run as a user runs it, the pointer is put where the user would
@@ -227,6 +250,31 @@ private Q_SLOTS:
         rootpattern::warpPointer(400, 300);
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         finishPick(0, codeLine(0, rootpattern::expectedAt(400, 300)));
+    }
+
+    // Started from the menu entry's action, the pick ends the launcher's startup feedback
+    // itself, since it shows no window that would end it.
+    void startupFeedbackEnds()
+    {
+        const uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(rootpattern::connection(), rootpattern::root(), XCB_CW_EVENT_MASK,
+                                     &propertyChanges);
+        StartupMessages messages;
+        qApp->installNativeEventFilter(&messages);
+        pick = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("menu 42\\_TIME7"));
+        pick->setProcessEnvironment(environment);
+        pick->start(QStringLiteral(PIGMORA_PROGRAM), {QStringLiteral("--pick")});
+        // The blank and the backslash of the id are escaped, and the message ends with a nul.
+        QByteArray removal("remove: ID=menu\\ 42\\\\_TIME7");
+        removal += '\0';
+        const bool ended = QTest::qWaitFor([&] { return messages.text.contains(removal); });
+        qApp->removeNativeEventFilter(&messages);
+        QVERIFY2(ended, messages.text.constData());
+        QVERIFY(QTest::qWaitFor([] { return pointerHeldElsewhere(); }, 20000));
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        finishPick(1, {});
     }
 
     void escapeOrAnotherButtonPicksNothing_data()
