@@ -103,8 +103,10 @@ void PickSession::end(Qt::MouseButton button)
         pixel = m_screen.capture(QRect(m_screen.pointerPixel(), QSize(1, 1)));
     m_sampling = false;
     m_screen.endSampling();
-    if (pixel.valid(0, 0))
+    if (button != Qt::LeftButton)
+        Q_EMIT cancelled();
+    else if (pixel.valid(0, 0))
         Q_EMIT picked(QColor::fromRgb(pixel.pixel(0, 0)));
     else
-        Q_EMIT cancelled();
+        Q_EMIT failed(QStringLiteral("точку под указателем прочитать не удалось"));
 }

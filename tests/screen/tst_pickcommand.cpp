@@ -67,10 +67,15 @@ private:
         return true;
     }
 
-    // Starts the command and waits until it has the pointer.
-    void startPick(const QStringList &arguments)
+    // Starts the command, with these variables added to the environment, and waits until it
+    // has the pointer.
+    void startPick(const QStringList &arguments, const QStringList &variables = {})
     {
         pick = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &variable : variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        pick->setProcessEnvironment(environment);
         pick->start(QStringLiteral(PIGMORA_PROGRAM), QStringList{QStringLiteral("--pick")} + arguments);
         QVERIFY(pick->waitForStarted());
         QVERIFY(QTest::qWaitFor([] { return pointerHeldElsewhere(); }, 20000));
@@ -224,6 +229,26 @@ private Q_SLOTS:
         rootpattern::warpPointer(pixel.x(), pixel.y());
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         finishPick(0, codeLine(formatIndex, rootpattern::expectedAt(pixel.x(), pixel.y())));
+    }
+
+    // Qt's scale factors change nothing: the pick works in the X server's device pixels.
+    void exactAtEveryScaleFactor_data()
+    {
+        QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::newRow("factor 2") << QStringList{"QT_SCALE_FACTOR=2"} << QPoint(1439, 579);
+        QTest::newRow("factor 1.5 on B") << QStringList{"QT_SCREEN_SCALE_FACTORS=A=1;B=1.5"} << QPoint(1001, 333);
+        QTest::newRow("desktop at 144 dpi") << QStringList{"QT_FONT_DPI=144"} << QPoint(799, 599);
+    }
+
+    void exactAtEveryScaleFactor()
+    {
+        QFETCH(QStringList, variables);
+        QFETCH(QPoint, pixel);
+        startPick({}, variables);
+        rootpattern::warpPointer(pixel.x(), pixel.y());
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        finishPick(0, codeLine(0, rootpattern::expectedAt(pixel.x(), pixel.y())));
     }
 
     // A desktop that starts the command on a key press holds the keyboard until the key is
