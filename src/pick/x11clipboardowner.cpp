@@ -15,7 +15,8 @@
 // The owner runs in a child of a process that has Qt's threads. After fork() only the forking
 // thread exists and any lock another thread held stays locked, so the child touches nothing
 // of Qt's: it reads data prepared before the fork, makes its own X connection and ends with
-// _exit(). libxcb needs only malloc, which glibc keeps usable in a forked child.
+// _exit(). libxcb needs little beyond malloc and, for the authority file, stdio; glibc's fork()
+// leaves both usable in the child.
 
 namespace {
 
