@@ -16,6 +16,8 @@ packages=(
     desktop-file-utils appstream dpkg-dev file lintian groff-base x11-utils
     # The wlroots eyedropper's tests: Qt's Wayland plugin and a headless sway.
     qt6-wayland sway grim wtype
+    # The clipboard a pick's code stays on, read back after the program ended.
+    xclip wl-clipboard
     # The window as a screen reader reads it: the accessibility bus and its registry, and the
     # Python bindings a screen reader reads it with.
     at-spi2-core dbus python3-pyatspi

@@ -1,6 +1,7 @@
 #include "pick/pickcommand.h"
 
 #include "colour/codeformats.h"
+#include "pick/clipboardkeeper.h"
 #include "pick/picksession.h"
 #include "pick/picksettings.h"
 #include "pick/startupfeedback.h"
@@ -57,6 +58,12 @@ int runPick(int &argc, char **argv, const PickRequest &request)
         std::printf("%s\n", code.c_str());
         std::fflush(stdout);
         status = pickedStatus;
+        if (request.copy) {
+            if (const auto failure = keepOnClipboard(QString::fromLatin1(code.c_str()))) {
+                printError(*failure);
+                status = notPickedStatus;
+            }
+        }
         QCoreApplication::exit();
     });
     QObject::connect(&session, &PickSession::cancelled, &application, [] { QCoreApplication::exit(); });

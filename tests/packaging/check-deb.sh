@@ -48,6 +48,8 @@ done
 # Wayland sessions run the program natively only with Qt's Wayland plugin; without it the
 # program still starts, through XWayland.
 field Recommends | names | grep -Fqx qt6-wayland || fail "Recommends lacks qt6-wayland: $(field Recommends)"
+# A code copied by a pick on Wayland stays on the clipboard through wl-copy.
+field Recommends | names | grep -Fqx wl-clipboard || fail "Recommends lacks wl-clipboard: $(field Recommends)"
 
 [ -x "$root/usr/bin/pigmora" ] || fail "the program is not executable"
 for size in "${sizes[@]}"; do

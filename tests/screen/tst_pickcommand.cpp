@@ -231,6 +231,31 @@ private Q_SLOTS:
         finishPick(0, codeLine(formatIndex, rootpattern::expectedAt(pixel.x(), pixel.y())));
     }
 
+    // --copy leaves the code on the clipboard once the command has returned, held by a
+    // process of its own until another client takes the clipboard.
+    void copyOutlivesTheCommand()
+    {
+        startPick({QStringLiteral("--copy"), QStringLiteral("--format"), QStringLiteral("hsv")});
+        rootpattern::warpPointer(640, 480);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        const QByteArray code = codeLine(7, rootpattern::expectedAt(640, 480));
+        finishPick(0, code);
+
+        QProcess paste;
+        paste.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+        QVERIFY(paste.waitForFinished());
+        QCOMPARE(paste.readAllStandardOutput() + '\n', code);
+        QProcess take;
+        take.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-loops", "1"});
+        take.write("other");
+        take.closeWriteChannel();
+        QVERIFY(QTest::qWaitFor([] {
+            return QProcess::execute(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("pigmora")}) == 1;
+        }));
+        take.kill();
+        take.waitForFinished();
+    }
+
     // Qt's scale factors change nothing: the pick works in the X server's device pixels.
     void exactAtEveryScaleFactor_data()
     {

@@ -1,0 +1,23 @@
+// Puts its one argument on the clipboard as `pigmora --pick --copy` does with a code, prints
+// it as the pick prints it, and ends: what the clipboard then holds, the tests read back.
+#include "pick/clipboardkeeper.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: pigmora_keep_clipboard TEXT\n", stderr);
+        return 2;
+    }
+    const QString text = QString::fromLocal8Bit(argv[1]);
+    if (const std::optional<QString> error = keepOnClipboard(text)) {
+        std::fprintf(stderr, "%s\n", error->toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("%s\n", text.toLocal8Bit().constData());
+    return 0;
+}

@@ -1,0 +1,258 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef KEEP_CLIPBOARD
+#error "KEEP_CLIPBOARD must name the program that keeps its argument on the clipboard"
+#endif
+
+namespace {
+
+constexpr int ProcessTimeoutMs = 10000;
+const QString Code = QStringLiteral("#12AB34");
+
+struct Finished
+{
+    int status = -1;
+    QByteArray output;
+    QByteArray error;
+};
+
+// Runs a program to its end; nothing when it did not end on its own in time.
+std::optional<Finished> run(const QString &program, const QStringList &arguments, const QByteArray &input = {},
+                            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return std::nullopt;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(ProcessTimeoutMs) || process.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return Finished{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+std::optional<Finished> keep(const QString &text)
+{
+    return run(QStringLiteral(KEEP_CLIPBOARD), {text});
+}
+
+std::optional<Finished> readClipboard(const QString &target)
+{
+    return run(QStringLiteral("xclip"),
+               {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                target});
+}
+
+// The fields of /proc/PID/stat after the command name, which may itself hold spaces.
+QStringList statFields(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return QString::fromLatin1(line.mid(line.lastIndexOf(')') + 2)).split(QLatin1Char(' '));
+}
+
+// The clipboard keepers that still run. Each is adopted by this test, a subreaper, as soon as
+// the process that started it ends, so the test can see it and wait for its end.
+QList<pid_t> runningKeepers()
+{
+    const QString keeper = QFileInfo(QStringLiteral(KEEP_CLIPBOARD)).canonicalFilePath();
+    QList<pid_t> keepers;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const pid_t pid = entry.toInt(&isPid);
+        if (!isPid || statFields(pid).value(1).toInt() != getpid())
+            continue;
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) == keeper)
+            keepers.append(pid);
+    }
+    return keepers;
+}
+
+} // namespace
+
+// The code a one-shot pick puts on the X11 clipboard stays there after the program has
+// ended: its detached owner answers for it until another client takes the clipboard.
+class TestClipboardKeeper : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(prctl(PR_SET_CHILD_SUBREAPER, 1) == 0, "cannot adopt the keepers");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(), "xclip is missing");
+    }
+
+    // Each test starts with no keeper of an earlier one.
+    void cleanup()
+    {
+        for (const pid_t keeper : runningKeepers()) {
+            kill(keeper, SIGTERM);
+            waitpid(keeper, nullptr, 0);
+        }
+    }
+
+    void textReadsBackAfterTheProgramEnded_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("UTF8_STRING") << Code << "UTF8_STRING" << Code.toUtf8();
+        QTest::newRow("text/plain;charset=utf-8") << Code << "text/plain;charset=utf-8" << Code.toUtf8();
+        QTest::newRow("TEXT") << Code << "TEXT" << Code.toUtf8();
+        QTest::newRow("STRING") << Code << "STRING" << Code.toUtf8();
+        // STRING is Latin-1 by the conventions; the others carry UTF-8.
+        QTest::newRow("UTF8_STRING beyond ASCII")
+            << QStringLiteral("120°") << "UTF8_STRING" << QByteArray("120\xc2\xb0");
+        QTest::newRow("STRING beyond ASCII") << QStringLiteral("120°") << "STRING" << QByteArray("120\xb0");
+    }
+
+    void textReadsBackAfterTheProgramEnded()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, target);
+        QFETCH(QByteArray, expected);
+        const std::optional<Finished> kept = keep(text);
+        QVERIFY(kept);
+        QVERIFY2(kept->status == 0, kept->error.constData());
+        QCOMPARE(kept->output, text.toUtf8() + '\n');
+
+        const std::optional<Finished> pasted = readClipboard(target);
+        QVERIFY(pasted);
+        QVERIFY2(pasted->status == 0, pasted->error.constData());
+        QCOMPARE(pasted->output, expected);
+    }
+
+    void offersTheTextTargets()
+    {
+        const std::optional<Finished> kept = keep(Code);
+        QVERIFY(kept && kept->status == 0);
+        const std::optional<Finished> targets = readClipboard(QStringLiteral("TARGETS"));
+        QVERIFY(targets && targets->status == 0);
+        const QStringList names = QString::fromLatin1(targets->output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QSet<QString> expected{"TARGETS", "TIMESTAMP", "UTF8_STRING", "text/plain;charset=utf-8",
+                                     "TEXT",    "STRING"};
+        QCOMPARE(QSet<QString>(names.cbegin(), names.cend()), expected);
+    }
+
+    void refusesOtherTargetsAndKeepsServing_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("image/png") << "image/png";
+        QTest::newRow("text/html") << "text/html";
+        QTest::newRow("MULTIPLE") << "MULTIPLE";
+    }
+
+    void refusesOtherTargetsAndKeepsServing()
+    {
+        QFETCH(QString, target);
+        const std::optional<Finished> kept = keep(Code);
+        QVERIFY(kept && kept->status == 0);
+        const std::optional<Finished> refused = readClipboard(target);
+        QVERIFY(refused);
+        QVERIFY(refused->status != 0);
+        QCOMPARE(refused->output, QByteArray());
+
+        const std::optional<Finished> pasted = readClipboard(QStringLiteral("UTF8_STRING"));
+        QVERIFY(pasted && pasted->status == 0);
+        QCOMPARE(pasted->output, Code.toUtf8());
+        QCOMPARE(runningKeepers().size(), 1);
+    }
+
+    void anotherOwnerEndsTheKeeper()
+    {
+        const std::optional<Finished> kept = keep(Code);
+        QVERIFY(kept && kept->status == 0);
+        const QList<pid_t> keepers = runningKeepers();
+        QCOMPARE(keepers.size(), 1);
+
+        const std::optional<Finished> taken =
+            run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")}, "other");
+        QVERIFY(taken && taken->status == 0);
+        int status = -1;
+        QVERIFY(QTest::qWaitFor([&] { return waitpid(keepers.first(), &status, WNOHANG) == keepers.first(); },
+                                ProcessTimeoutMs));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+
+        const std::optional<Finished> pasted = readClipboard(QStringLiteral("UTF8_STRING"));
+        QVERIFY(pasted && pasted->status == 0);
+        QCOMPARE(pasted->output, QByteArray("other"));
+    }
+
+    // Holding a descriptor of the program's would keep its X connection (its grab, its
+    // windows) alive, or a terminal's session, for as long as the keeper runs.
+    void keeperIsDetachedAndHoldsOnlyItsOwnConnection()
+    {
+        const std::optional<Finished> kept = keep(Code);
+        QVERIFY(kept && kept->status == 0);
+        const QList<pid_t> keepers = runningKeepers();
+        QCOMPARE(keepers.size(), 1);
+        const pid_t keeper = keepers.first();
+
+        const QString descriptors = QStringLiteral("/proc/%1/fd").arg(keeper);
+        QStringList sockets;
+        for (const QString &entry : QDir(descriptors).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            const QString target = QFile::symLinkTarget(descriptors + QLatin1Char('/') + entry);
+            if (entry.toInt() <= STDERR_FILENO)
+                QCOMPARE(target, QStringLiteral("/dev/null"));
+            else
+                sockets.append(QFileInfo(target).fileName());
+        }
+        QCOMPARE(sockets.size(), 1);
+        QVERIFY2(sockets.first().startsWith(QLatin1String("socket:")), qPrintable(sockets.first()));
+
+        // A session of its own, not led by itself, so it never gets a terminal back.
+        const QStringList fields = statFields(keeper);
+        QVERIFY(fields.value(3).toInt() != getsid(0));
+        QVERIFY(fields.value(3).toInt() != keeper);
+    }
+
+    void pipelineReadingTheOutputEnds()
+    {
+        // A runtime folder of its own keeps Qt's warning about a missing one out of the output.
+        QTemporaryDir runtimeDir;
+        QVERIFY(runtimeDir.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+        const std::optional<Finished> piped = run(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" 2>&1 | cat"), QStringLiteral(KEEP_CLIPBOARD), Code},
+            {}, environment);
+        QVERIFY2(piped, "the pipeline did not end");
+        QCOMPARE(piped->status, 0);
+        QCOMPARE(piped->output, Code.toUtf8() + '\n');
+    }
+
+    void noDisplayIsReported()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4242"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        const std::optional<Finished> kept = run(QStringLiteral(KEEP_CLIPBOARD), {Code}, {}, environment);
+        QVERIFY(kept);
+        QCOMPARE(kept->status, 1);
+        QVERIFY2(QString::fromUtf8(kept->error).contains(QStringLiteral("X-сервером «:4242»")),
+                 kept->error.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(runningKeepers().isEmpty(), ProcessTimeoutMs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClipboardKeeper)
+#include "tst_clipboardkeeper.moc"
