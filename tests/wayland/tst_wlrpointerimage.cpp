@@ -216,6 +216,21 @@ private Q_SLOTS:
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
+    // The ring is drawn in the device pixels of the output the pointer is on, so it is drawn
+    // afresh when the pointer goes onto an output of another scale, and back.
+    void ringFollowsThePointerOntoAnOutputOfAnotherScale()
+    {
+        const QRect area(-16, -13, 33, 26);
+        for (const QPoint position : {QPoint(600, 400), QPoint(1400, 100), QPoint(900, 300)}) {
+            QVERIFY(movePointer(position));
+            QString mismatch = captureMismatch(area);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            const int scale = Scales[outputAt(position)];
+            mismatch = screenMismatch(area, 2 + 2 * scale, ringAround(area, scale));
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        }
+    }
+
     void pointerPictureStaysClearOfTheCapture_data()
     {
         QTest::addColumn<QPoint>("position");
