@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+
 namespace {
 
 const QList<QRect> Outputs{{0, 0, 1280, 720}};
@@ -59,7 +61,7 @@ void BM_WaylandTick(benchmark::State &state)
 BENCHMARK(BM_WaylandTick)->Apply(atZoomIndexes0And4);
 
 // The same while the user moves the pointer: between two ticks it goes 3 pixels right or
-// back, so the frame of one tick lies inside the area of the next and is cleared first.
+// back, so the pointer's image (a ring around the area read) moves with it.
 void BM_WaylandTickMoving(benchmark::State &state)
 {
     window->findChild<QComboBox *>(QStringLiteral("cbxZoom"))->setCurrentIndex(static_cast<int>(state.range(0)));
@@ -87,6 +89,55 @@ void BM_WaylandCapture(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WaylandCapture)->Apply(atZoomIndexes0And4);
+
+// The capture alone, around the pointer's pixel as a tick reads it, while the pointer moves
+// as in BM_WaylandTickMoving: what the tick costs on the compositor's side.
+void BM_WaylandCaptureMoving(benchmark::State &state)
+{
+    ScreenAccess &screen = window->findChild<ScreenSampler *>()->screen();
+    const int factor = static_cast<int>(state.range(0)) + 1;
+    const QRect around(-83 / factor, -65 / factor, 166 / factor, 130 / factor);
+    bool right = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(screen.capture(around.translated(screen.pointerPixel())));
+        state.PauseTiming();
+        right = !right;
+        sway->movePointer(Pointer + QPoint(right ? 3 : 0, 0));
+        state.ResumeTiming();
+        waitForNextTick(state);
+    }
+}
+BENCHMARK(BM_WaylandCaptureMoving)->Apply(atZoomIndexes0And4);
+
+// What the command line's pick adds on the compositor's side: after each capture a new
+// pointer picture the size of its lens (two pictures by turns, each new to the compositor).
+void BM_WaylandLensTickMoving(benchmark::State &state)
+{
+    ScreenAccess &screen = window->findChild<ScreenSampler *>()->screen();
+    const QRect around(-16, -13, 33, 26);
+    std::array<QImage, 2> lenses;
+    for (size_t i = 0; i < lenses.size(); ++i) {
+        lenses[i] = QImage(150, 170, QImage::Format_ARGB32_Premultiplied);
+        lenses[i].fill(QColor(40 * int(i), 90, 160));
+    }
+    const QPoint hotSpot(-30, 85);
+    bool right = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(screen.capture(around.translated(screen.pointerPixel())));
+        screen.setPointerPicture(lenses[right ? 1 : 0], hotSpot);
+        state.PauseTiming();
+        right = !right;
+        sway->movePointer(Pointer + QPoint(right ? 3 : 0, 0));
+        state.ResumeTiming();
+        waitForNextTick(state);
+    }
+    screen.setPointerPicture(QImage(), {});
+}
+BENCHMARK(BM_WaylandLensTickMoving)
+    ->Iterations(25)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 bool startSampling(HeadlessSway &sway)
 {

@@ -2,6 +2,8 @@
 
 #include <wayland/wlr-layer-shell-unstable-v1-client.h>
 
+#include <QPainter>
+
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -9,10 +11,29 @@
 
 namespace {
 
-// Two rings, dark outside and light inside, so the frame shows on any background.
-constexpr uint32_t FrameOuter = 0xff000000;
-constexpr uint32_t FrameInner = 0xffffffff;
-constexpr int FrameWidth = 2;
+// The ring around the area the eyedropper reads: two rings, dark outside and light inside,
+// so it shows on any background, each one logical pixel wide.
+constexpr QRgb RingOuter = 0xff000000;
+constexpr QRgb RingInner = 0xffffffff;
+// One device pixel of desktop between the ring and the area. The compositor draws the ring
+// at its own pointer position, which it tells us rounded to 1/256 pixel: just short of a
+// pixel's edge (where sway's own pointer commands put it for some positions) its pointer
+// pixel is one left of or above ours. It also draws the pointer on each output on that
+// output's own pixel grid, so on a neighbour of another scale the ring can come a pixel
+// nearer.
+constexpr int RingGap = 1;
+
+// Linux's code of the left button; the next codes are the right, the middle and the extra
+// buttons, in Qt's order of its button flags.
+constexpr uint32_t LinuxLeftButton = 0x110;
+constexpr uint32_t QtButtonCount = 27;
+
+Qt::MouseButton qtButton(uint32_t code)
+{
+    if (code < LinuxLeftButton || code - LinuxLeftButton >= QtButtonCount)
+        return Qt::ExtraButton24;
+    return Qt::MouseButton(1u << (code - LinuxLeftButton));
+}
 
 // The Qt key of the keys the window has shortcuts on (letters, digits, function keys);
 // nothing for the rest.
@@ -29,20 +50,6 @@ std::optional<Qt::Key> qtKey(uint32_t keysym)
     return std::nullopt;
 }
 
-void paintFrame(WlrShmBuffer &buffer, const QRect &bounds, bool visible)
-{
-    const QRect painted = bounds & QRect(0, 0, buffer.width(), buffer.height());
-    if (painted.isEmpty() || !buffer.data())
-        return;
-    for (int y = painted.top(); y <= painted.bottom(); ++y) {
-        auto *row = reinterpret_cast<uint32_t *>(buffer.data() + size_t(y) * size_t(buffer.stride()));
-        for (int x = painted.left(); x <= painted.right(); ++x) {
-            const int ring = std::min({x - bounds.left(), bounds.right() - x, y - bounds.top(), bounds.bottom() - y});
-            row[x] = !visible || ring >= FrameWidth ? 0 : ring == 0 ? FrameOuter : FrameInner;
-        }
-    }
-}
-
 } // namespace
 
 const zwlr_layer_surface_v1_listener WlrOverlay::layerSurfaceListener = {
@@ -56,7 +63,10 @@ const zwlr_layer_surface_v1_listener WlrOverlay::layerSurfaceListener = {
     },
 };
 
-WlrOverlay::WlrOverlay(WlrDisplay &display, QObject *parent) : QObject(parent), m_display(display)
+WlrOverlay::WlrOverlay(WlrDisplay &display, QObject *parent)
+    : QObject(parent)
+    , m_display(display)
+    , m_pointerImage(display)
 {
     m_display.setInputHandler(this);
     connect(&m_display, &WlrDisplay::outputAdded, this, [this](uint32_t name) {
@@ -88,6 +98,10 @@ void WlrOverlay::show()
 
 void WlrOverlay::hide()
 {
+    // While the pointer is still ours, so the compositor takes the change.
+    m_picture = QImage();
+    m_sampledArea = QRect();
+    showPointerImage();
     for (const auto &surface : m_surfaces)
         destroySurface(*surface);
     m_surfaces.clear();
@@ -140,62 +154,46 @@ void WlrOverlay::destroySurface(Surface &surface)
 {
     zwlr_layer_surface_v1_destroy(surface.layerSurface);
     wl_surface_destroy(surface.surface);
-    for (WlrShmBuffer &buffer : surface.buffers)
-        buffer.release();
+    surface.buffer.release();
 }
 
-QPoint WlrOverlay::originOf(const Surface &surface) const
+void WlrOverlay::setSampledArea(const QRect &area)
 {
-    const auto output = m_display.output(surface.outputName);
-    return output ? output->logical.topLeft() : QPoint();
+    m_sampledArea = area;
+    showPointerImage();
 }
 
-void WlrOverlay::drawFrame(const QRect &area)
+void WlrOverlay::setPointerPicture(const QImage &picture, QPoint hotSpot)
 {
-    const QRect bounds = area.adjusted(-FrameWidth, -FrameWidth, FrameWidth, FrameWidth);
-    for (const auto &surface : m_surfaces) {
-        const QRect local = bounds.translated(-originOf(*surface));
-        const QRect canvas(0, 0, surface->buffers[0].width(), surface->buffers[0].height());
-        surface->frame = canvas.intersects(local) ? local : QRect();
-        if (surface->frame != surface->shownFrame)
-            commitFrame(*surface);
-    }
-    wl_display_flush(m_display.display());
+    m_picture = picture;
+    m_pictureHotSpot = hotSpot;
+    showPointerImage();
 }
 
-// A commit just before a capture can make the compositor hold the capture back to its next
-// frame, so the frame is cleared only where it would show in the capture.
-void WlrOverlay::clearFrameFrom(const QRect &area)
+void WlrOverlay::showPointerImage()
 {
-    for (const auto &surface : m_surfaces) {
-        const QRect overlap = surface->shownFrame & area.translated(-originOf(*surface));
-        const QRect inside = surface->shownFrame.adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
-        if (!overlap.isEmpty() && !inside.contains(overlap)) {
-            surface->frame = QRect();
-            commitFrame(*surface);
-        }
-    }
-    wl_display_flush(m_display.display());
-}
-
-void WlrOverlay::commitFrame(Surface &surface)
-{
-    for (size_t i = 0; i < surface.buffers.size(); ++i) {
-        WlrShmBuffer &buffer = surface.buffers[i];
-        if (buffer.isBusy() || !buffer.data())
-            continue;
-        paintFrame(buffer, surface.drawnFrame[i], false);
-        paintFrame(buffer, surface.frame, true);
-        surface.drawnFrame[i] = surface.frame;
-        const QRect damage = (surface.shownFrame | surface.frame) & QRect(0, 0, buffer.width(), buffer.height());
-        wl_surface_attach(surface.surface, buffer.buffer(), 0, 0);
-        wl_surface_damage(surface.surface, damage.x(), damage.y(), damage.width(), damage.height());
-        wl_surface_commit(surface.surface);
-        buffer.setBusy();
-        surface.shownFrame = surface.frame;
+    if (!m_picture.isNull()) {
+        m_pointerImage.show(m_picture, m_pictureHotSpot, m_pointerScale);
         return;
     }
-    // Both buffers are still the compositor's: the next tick draws the frame.
+    if (m_sampledArea.isEmpty()) {
+        m_pointerImage.show({}, {}, m_pointerScale);
+        return;
+    }
+    if (m_ringArea != m_sampledArea || m_ringScale != m_pointerScale) {
+        const int scale = m_pointerScale;
+        const int margin = RingGap + 2 * scale;
+        m_ring = QImage(m_sampledArea.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&m_ring);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(m_ring.rect(), QColor::fromRgba(RingOuter));
+        painter.fillRect(m_ring.rect().adjusted(scale, scale, -scale, -scale), QColor::fromRgba(RingInner));
+        painter.fillRect(m_ring.rect().adjusted(2 * scale, 2 * scale, -2 * scale, -2 * scale), Qt::transparent);
+        m_ringArea = m_sampledArea;
+        m_ringScale = scale;
+        m_ringHotSpot = QPoint(margin, margin) - m_sampledArea.topLeft();
+    }
+    m_pointerImage.show(m_ring, m_ringHotSpot, m_pointerScale);
 }
 
 std::optional<QPointF> WlrOverlay::pointerPosition() const
@@ -214,24 +212,14 @@ std::shared_ptr<const WlrOutput> WlrOverlay::pointerOutput() const
 void WlrOverlay::configure(Surface &surface, uint32_t serial, uint32_t width, uint32_t height)
 {
     zwlr_layer_surface_v1_ack_configure(surface.layerSurface, serial);
-    const bool sane = width > 0 && height > 0 && width <= uint32_t(WlrShmBuffer::MaxSide)
-        && height <= uint32_t(WlrShmBuffer::MaxSide);
-    bool resized = false;
-    for (size_t i = 0; sane && i < surface.buffers.size(); ++i) {
-        WlrShmBuffer &buffer = surface.buffers[i];
-        if (buffer.width() == int(width) && buffer.height() == int(height) && buffer.data())
-            continue;
-        // Fresh shared memory is zero, which is fully transparent in ARGB.
-        buffer.ensure(m_display.shm(), WL_SHM_FORMAT_ARGB8888, int(width), int(height), int(width) * 4);
-        surface.drawnFrame[i] = QRect();
-        resized = true;
+    WlrShmBuffer &buffer = surface.buffer;
+    const bool resized = buffer.width() != int(width) || buffer.height() != int(height) || !buffer.data();
+    // Fresh shared memory is zero, which is fully transparent in ARGB.
+    if (resized && buffer.ensure(m_display.shm(), WL_SHM_FORMAT_ARGB8888, int(width), int(height), int(width) * 4)) {
+        wl_surface_attach(surface.surface, buffer.buffer(), 0, 0);
+        wl_surface_damage(surface.surface, 0, 0, int(width), int(height));
     }
-    if (resized) {
-        surface.shownFrame = QRect(0, 0, int(width), int(height));
-        commitFrame(surface);
-    } else {
-        wl_surface_commit(surface.surface);
-    }
+    wl_surface_commit(surface.surface);
     wl_display_flush(m_display.display());
 }
 
@@ -244,8 +232,11 @@ void WlrOverlay::pointerEntered(wl_surface *surface, uint32_t serial, double x, 
     }
     if (!m_pointerOutputName)
         return;
-    wl_pointer_set_cursor(m_display.pointer(), serial, nullptr, 0, 0);
     m_pointerLocal = QPointF(x, y);
+    if (const auto output = pointerOutput())
+        m_pointerScale = output->scale;
+    showPointerImage();
+    m_pointerImage.pointerEntered(serial);
 }
 
 void WlrOverlay::pointerLeft(wl_surface *)
@@ -258,10 +249,13 @@ void WlrOverlay::pointerMoved(double x, double y)
     m_pointerLocal = QPointF(x, y);
 }
 
-void WlrOverlay::buttonPressed(uint32_t)
+void WlrOverlay::buttonPressed(uint32_t code)
 {
-    if (m_pointerOutputName)
-        QMetaObject::invokeMethod(this, &WlrOverlay::clicked, Qt::QueuedConnection);
+    if (!m_pointerOutputName)
+        return;
+    const Qt::MouseButton button = qtButton(code);
+    QMetaObject::invokeMethod(
+        this, [this, button] { Q_EMIT clicked(button); }, Qt::QueuedConnection);
 }
 
 void WlrOverlay::keyPressed(uint32_t keysym, Qt::KeyboardModifiers modifiers)

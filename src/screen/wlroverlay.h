@@ -1,14 +1,15 @@
 #pragma once
 
 #include "screen/wlrdisplay.h"
+#include "screen/wlrpointerimage.h"
 #include "screen/wlrshmbuffer.h"
 
+#include <QImage>
 #include <QKeyCombination>
 #include <QObject>
 #include <QPointF>
 #include <QRect>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,10 +18,11 @@ struct zwlr_layer_surface_v1;
 
 // A transparent surface over every output, above all windows, while the eyedropper samples:
 // a Wayland client sees the pointer only over its own surfaces, so this is what tells where
-// the pointer is anywhere on the desktop and takes the click that picks and the keys. The
-// pointer's image is hidden over it, since compositors that draw the pointer into the
-// picture would otherwise put it into every capture. It follows outputs that appear, move
-// and go while it is shown.
+// the pointer is anywhere on the desktop and takes the click that picks and the keys.
+// Compositors that draw the pointer into the picture put it into every capture, so over the
+// overlay the pointer's image never covers the area the eyedropper reads: it is a ring just
+// outside that area, or a picture of the caller's own, or nothing. It follows outputs that
+// appear, move and go while it is shown.
 class WlrOverlay : public QObject, private WlrInputHandler
 {
     Q_OBJECT
@@ -33,12 +35,15 @@ public:
     void hide();
     bool isShown() const { return m_shown; }
 
-    // The pointer is hidden, so a thin frame just outside the area the eyedropper reads
-    // (logical coordinates) shows the user where that is. The frame never lies inside its
-    // own area, but a later area may cover where it is: clear it from there before that
-    // area is captured.
-    void drawFrame(const QRect &area);
-    void clearFrameFrom(const QRect &area);
+    // The area the eyedropper reads, in device pixels of the pointer's output counted from
+    // the pointer's device pixel (so it contains (0, 0)); a null area hides the pointer. The
+    // pointer's image is then a ring just outside it, which the compositor moves with the
+    // pointer: only a new area (another zoom, another scale) sends a new image.
+    void setSampledArea(const QRect &area);
+    // In place of the ring, `picture` (device pixels of the pointer's output) with `hotSpot`
+    // on the pointer's device pixel, until a null picture gives the ring back or the overlay
+    // is hidden.
+    void setPointerPicture(const QImage &picture, QPoint hotSpot);
 
     // The pointer's position in the desktop's logical coordinates and the output it is on,
     // once it has been over the overlay and while that output is there.
@@ -46,7 +51,8 @@ public:
     std::shared_ptr<const WlrOutput> pointerOutput() const;
 
 Q_SIGNALS:
-    void clicked();
+    // A button was pressed (as Qt names it; one Qt has no name for is Qt::ExtraButton24).
+    void clicked(Qt::MouseButton button);
     void cancelled();
     // A key other than Escape, pressed while the overlay has the keyboard.
     void keyTyped(QKeyCombination key);
@@ -57,11 +63,7 @@ private:
         uint32_t outputName = 0;
         wl_surface *surface = nullptr;
         zwlr_layer_surface_v1 *layerSurface = nullptr;
-        // Two buffers, so one can be drawn while the compositor still reads the other.
-        std::array<WlrShmBuffer, 2> buffers;
-        std::array<QRect, 2> drawnFrame; // where each buffer holds a frame
-        QRect shownFrame; // the frame of the buffer last committed
-        QRect frame; // surface-local bounds of the frame wanted, if any
+        WlrShmBuffer buffer; // transparent; it only maps the surface
         WlrOverlay *overlay = nullptr;
     };
 
@@ -70,9 +72,8 @@ private:
     void configure(Surface &surface, uint32_t serial, uint32_t width, uint32_t height);
     void closeSurface(Surface &surface);
     void destroySurface(Surface &surface);
-    // Shows surface.frame: draws it into a buffer the compositor does not hold and commits.
-    void commitFrame(Surface &surface);
-    QPoint originOf(const Surface &surface) const;
+    // Gives the pointer the image that is wanted now.
+    void showPointerImage();
 
     void pointerEntered(wl_surface *surface, uint32_t serial, double x, double y) override;
     void pointerLeft(wl_surface *surface) override;
@@ -87,4 +88,13 @@ private:
     std::vector<std::unique_ptr<Surface>> m_surfaces;
     std::optional<uint32_t> m_pointerOutputName;
     QPointF m_pointerLocal;
+    int m_pointerScale = 1; // of the output the pointer last entered
+    WlrPointerImage m_pointerImage;
+    QRect m_sampledArea;
+    QImage m_ring; // drawn for m_ringArea at m_ringScale, hot spot at m_ringHotSpot
+    QRect m_ringArea;
+    int m_ringScale = 0;
+    QPoint m_ringHotSpot;
+    QImage m_picture;
+    QPoint m_pictureHotSpot;
 };

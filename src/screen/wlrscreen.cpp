@@ -25,7 +25,8 @@ bool WlrScreenAccess::useConnection(std::unique_ptr<WlrDisplay> display)
     if (!display)
         return false;
     m_connection = std::make_unique<Connection>(std::move(display));
-    QObject::connect(&m_connection->overlay, &WlrOverlay::clicked, &m_events, [this] { endByUser(Qt::LeftButton); });
+    QObject::connect(&m_connection->overlay, &WlrOverlay::clicked, &m_events,
+                     [this](Qt::MouseButton button) { endByUser(button); });
     QObject::connect(&m_connection->overlay, &WlrOverlay::cancelled, &m_events, [this] { endByUser(Qt::NoButton); });
     QObject::connect(&m_connection->overlay, &WlrOverlay::keyTyped, &m_events, [this](QKeyCombination key) {
         if (m_key)
@@ -86,9 +87,19 @@ std::shared_ptr<const WlrOutput> WlrScreenAccess::followPointer()
     return m_pointerOutput;
 }
 
+void WlrScreenAccess::setPointerPicture(const QImage &picture, QPoint hotSpot)
+{
+    if (m_connection)
+        m_connection->overlay.setPointerPicture(picture, hotSpot);
+}
+
 QPoint WlrScreenAccess::pointerPixel()
 {
-    const auto output = followPointer();
+    return devicePixel(followPointer());
+}
+
+QPoint WlrScreenAccess::devicePixel(const std::shared_ptr<const WlrOutput> &output) const
+{
     if (!output)
         return QPoint(int(std::floor(m_pointer.x())), int(std::floor(m_pointer.y())));
     const QPointF local = (m_pointer - QPointF(output->logical.topLeft())) * output->scale;
@@ -110,9 +121,9 @@ QImage WlrScreenAccess::capture(const QRect &rect)
     const int scale = output ? output->scale : 1;
     const QPointF anchor = output ? QPointF(output->logical.topLeft()) : QPointF();
     const QPointF origin = anchor + (QPointF(rect.topLeft()) - anchor) / scale;
-    const QRect area = QRectF(origin, QSizeF(rect.size()) / scale).toAlignedRect();
-    m_connection->overlay.clearFrameFrom(area);
+    // The ring goes around the area before the copy, so the copy never finds it inside.
+    const QRect aroundPointer = rect.translated(-devicePixel(output));
+    m_connection->overlay.setSampledArea(aroundPointer.contains(QPoint(0, 0)) ? aroundPointer : QRect());
     const bool captured = m_connection->capture.capture(image, origin, scale);
-    m_connection->overlay.drawFrame(area);
     return captured ? image : QImage();
 }

@@ -32,6 +32,11 @@ public:
     bool samplesUntilClick() const override { return true; }
     void beginSampling(SamplingEnded ended, SamplingKey key) override;
     void endSampling() override;
+    // The picture is a cursor image of our own over the overlay, with the buffer scale of the
+    // output the pointer is on, so each of its pixels is one device pixel there (where it
+    // reaches onto an output of another scale the compositor scales it). Without one the
+    // pointer is a ring just outside the area the last capture read.
+    void setPointerPicture(const QImage &picture, QPoint hotSpot) override;
 
     QPoint pointerPixel() override;
     QPoint pointerPosition() override;
@@ -54,6 +59,8 @@ private:
     void endByUser(Qt::MouseButton button);
     // Takes the pointer's latest position, when the overlay knows one; the output it is on.
     std::shared_ptr<const WlrOutput> followPointer();
+    // The device pixel of the last position seen, on the grid of `output`.
+    QPoint devicePixel(const std::shared_ptr<const WlrOutput> &output) const;
 
     std::unique_ptr<Connection> m_connection;
     // Delivers what happens on the connection from the event loop, never from within a

@@ -171,11 +171,15 @@ bool HeadlessSway::movePointer(QPoint position)
                     QString::number(position.x()), QString::number(position.y())});
 }
 
-bool HeadlessSway::click()
+bool HeadlessSway::click(Qt::MouseButton button)
 {
+    // sway reads the kernel's names of the buttons.
+    const QString name = button == Qt::RightButton ? QStringLiteral("BTN_RIGHT")
+        : button == Qt::MiddleButton               ? QStringLiteral("BTN_MIDDLE")
+                                                   : QStringLiteral("BTN_LEFT");
     const QStringList cursor{QStringLiteral("seat"), QStringLiteral("-"), QStringLiteral("cursor")};
-    return command(cursor + QStringList{QStringLiteral("press"), QStringLiteral("button1")})
-        && command(cursor + QStringList{QStringLiteral("release"), QStringLiteral("button1")});
+    return command(cursor + QStringList{QStringLiteral("press"), name})
+        && command(cursor + QStringList{QStringLiteral("release"), name});
 }
 
 bool HeadlessSway::startKeyPress(const QString &key, const QStringList &modifiers)

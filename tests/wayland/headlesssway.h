@@ -30,7 +30,8 @@ public:
     bool command(const QStringList &arguments);
     // Moves the pointer to a position in the desktop's logical coordinates.
     bool movePointer(QPoint position);
-    bool click();
+    // Presses and releases a button (Qt::LeftButton, RightButton or MiddleButton).
+    bool click(Qt::MouseButton button = Qt::LeftButton);
     // Starts sending one key, as wtype names it, with the modifiers held (wtype's names),
     // through a virtual keyboard; the key arrives while the caller's event loop runs.
     bool startKeyPress(const QString &key, const QStringList &modifiers = {});

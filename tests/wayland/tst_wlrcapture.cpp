@@ -155,6 +155,7 @@ private Q_SLOTS:
         QTRY_VERIFY(overlay.pointerPosition().has_value());
         QVERIFY(m_sway->click());
         QTRY_COMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.first().first().value<Qt::MouseButton>(), Qt::LeftButton);
         QCOMPARE(cancelled.size(), 0);
 
         QVERIFY(m_sway->startKeyPress(QStringLiteral("Escape")));

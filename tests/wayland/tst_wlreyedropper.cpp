@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -65,6 +66,18 @@ QRgb expectedPixel(QPoint device, int reference)
 QRgb expectedPixel(QPoint logical)
 {
     return expectedPixel(devicePixel(logical), outputAt(logical));
+}
+
+// The capture of `geometry` around the pointer at a logical position.
+QImage expectedCapture(QPoint pointer, const pigmora::CaptureGeometry &geometry)
+{
+    QImage expected(geometry.width, geometry.height, QImage::Format_RGB32);
+    const QPoint topLeft = devicePixel(pointer) - QPoint(geometry.pointerX, geometry.pointerY);
+    for (int y = 0; y < geometry.height; ++y) {
+        for (int x = 0; x < geometry.width; ++x)
+            expected.setPixel(x, y, expectedPixel(topLeft + QPoint(x, y), outputAt(pointer)));
+    }
+    return expected;
 }
 
 QRgb rgbOf(pigmora::TColor color)
@@ -128,22 +141,49 @@ private Q_SLOTS:
 
         QCOMPARE(rgbOf(window().currentColor()), expectedPixel(pointer));
         const pigmora::CaptureGeometry geometry = pigmora::captureGeometry(166, 130, 166, 130, zoomIndex);
-        QImage expectedCapture(geometry.width, geometry.height, QImage::Format_RGB32);
-        const QPoint topLeft = devicePixel(pointer) - QPoint(geometry.pointerX, geometry.pointerY);
-        for (int y = 0; y < geometry.height; ++y) {
-            for (int x = 0; x < geometry.width; ++x)
-                expectedCapture.setPixel(x, y, expectedPixel(topLeft + QPoint(x, y), outputAt(pointer)));
-        }
-        QCOMPARE(find<ImageView>("Image1")->picture(), expectedCapture);
+        const QImage expected = expectedCapture(pointer, geometry);
+        QCOMPARE(find<ImageView>("Image1")->picture(), expected);
         QCOMPARE(find<ImageView>("imgMagnifier")->picture(),
-                 magnifiedImage(expectedCapture, QSize(166, 130), geometry, pigmora::Crosshair::Cross, zoomIndex));
+                 magnifiedImage(expected, QSize(166, 130), geometry, pigmora::Crosshair::Cross, zoomIndex));
         QVERIFY(m_sway.click());
         QTRY_VERIFY(!sampler()->isSampling());
     }
 
-    // The pointer is hidden; a frame just outside the area read, dark outside and light
-    // inside, shows where the eyedropper is. The area itself shows the desktop.
-    void frameShowsWhereTheEyedropperReads()
+    void ticksWhileThePointerMovesReadOnlyTheDesktop_data()
+    {
+        QTest::addColumn<QPoint>("start");
+        QTest::addColumn<int>("zoomIndex");
+        QTest::newRow("first output, default zoom") << QPoint(400, 300) << 4;
+        QTest::newRow("first output, factor 1") << QPoint(700, 400) << 0;
+        QTest::newRow("output at scale 2, default zoom") << QPoint(2000, 100) << 4;
+        QTest::newRow("output at scale 2, factor 1") << QPoint(2000, 100) << 0;
+    }
+
+    // The pointer's image is drawn into every frame of the compositor; with the pointer
+    // moving a few pixels between ticks it must never show in what a tick reads.
+    void ticksWhileThePointerMovesReadOnlyTheDesktop()
+    {
+        QFETCH(QPoint, start);
+        QFETCH(int, zoomIndex);
+        find<QComboBox>("cbxZoom")->setCurrentIndex(zoomIndex);
+        const pigmora::CaptureGeometry geometry = pigmora::captureGeometry(166, 130, 166, 130, zoomIndex);
+        QVERIFY(sampleAt(start));
+        QPoint pointer = start;
+        for (const QPoint step : {QPoint(3, 0), QPoint(-3, 0), QPoint(2, 2), QPoint(-1, -4)}) {
+            pointer += step;
+            QVERIFY(m_sway.movePointer(pointer));
+            QTRY_VERIFY(readsAt(pointer));
+            tick();
+            QCOMPARE(find<ImageView>("Image1")->picture(), expectedCapture(pointer, geometry));
+        }
+        QVERIFY(m_sway.click());
+        QTRY_VERIFY(!sampler()->isSampling());
+    }
+
+    // The pointer's image is a ring just outside the area read, a pixel of desktop away from
+    // it, dark outside and light inside: it shows where the eyedropper is. The area itself
+    // shows the desktop.
+    void ringShowsWhereTheEyedropperReads()
     {
         const QPoint pointer(400, 300);
         find<QComboBox>("cbxZoom")->setCurrentIndex(4);
@@ -152,22 +192,30 @@ private Q_SLOTS:
         const pigmora::CaptureGeometry geometry = pigmora::captureGeometry(166, 130, 166, 130, 4);
         const QRect area(pointer - QPoint(geometry.pointerX, geometry.pointerY),
                          QSize(geometry.width, geometry.height));
-        const QRect framed = area.adjusted(-2, -2, 2, 2);
-        const QImage seen = m_sway.grab(framed);
-        QCOMPARE(seen.size(), framed.size());
-        for (int y = 0; y < seen.height(); ++y) {
-            for (int x = 0; x < seen.width(); ++x) {
-                const int ring = std::min({x, y, seen.width() - 1 - x, seen.height() - 1 - y});
-                const QRgb expected = ring == 0 ? qRgb(0, 0, 0)
-                    : ring == 1                 ? qRgb(255, 255, 255)
-                                                : expectedPixel(framed.topLeft() + QPoint(x, y));
-                if (seen.pixel(x, y) != expected)
-                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 of the framed area is %3")
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(seen.pixel(x, y), 8, 16)));
+        // The ring may lie a pixel left of or above where the pointer's pixel is read: the
+        // compositor draws it at its own position, which it tells rounded to 1/256 pixel.
+        const QRect seenArea = area.adjusted(-4, -4, 4, 4);
+        const QImage seen = m_sway.grab(seenArea);
+        QCOMPARE(seen.size(), seenArea.size());
+        const auto mismatch = [&](QPoint shift) -> std::optional<QPoint> {
+            const QRect framed = area.translated(shift).adjusted(-3, -3, 3, 3);
+            for (int y = 0; y < seen.height(); ++y) {
+                for (int x = 0; x < seen.width(); ++x) {
+                    const QPoint position = seenArea.topLeft() + QPoint(x, y);
+                    const int ring = std::min({position.x() - framed.left(), position.y() - framed.top(),
+                                               framed.right() - position.x(), framed.bottom() - position.y()});
+                    const QRgb expected = ring == 0 ? qRgb(0, 0, 0)
+                        : ring == 1                 ? qRgb(255, 255, 255)
+                                                    : expectedPixel(position);
+                    if (seen.pixel(x, y) != expected)
+                        return position;
+                }
             }
-        }
+            return std::nullopt;
+        };
+        const auto unshifted = mismatch({0, 0});
+        if (unshifted && mismatch({-1, 0}) && mismatch({0, -1}) && mismatch({-1, -1}))
+            QFAIL(qPrintable(QStringLiteral("the screen differs at %1,%2").arg(unshifted->x()).arg(unshifted->y())));
         QVERIFY(m_sway.click());
         QTRY_VERIFY(!sampler()->isSampling());
     }
