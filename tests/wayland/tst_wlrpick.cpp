@@ -1,0 +1,131 @@
+#include "desktoppattern.h"
+#include "headlesssway.h"
+
+#include "colour/codeformats.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Two outputs side by side, the second shorter.
+const QList<QRect> Outputs{{0, 0, 1280, 720}, {1280, 0, 640, 480}};
+
+QByteArray rgbCodeLine(QPoint pixel)
+{
+    const uint32_t rgb = desktopPatternRgb(pixel.x(), pixel.y());
+    return QByteArray::fromStdString(
+               pigmora::colorCodeText(4, pigmora::packColor(int(rgb >> 16), int((rgb >> 8) & 0xff), int(rgb & 0xff))))
+        + '\n';
+}
+
+} // namespace
+
+// `pigmora --pick` on a headless sway, run as a user runs it, with the compositor's own
+// pointer and clicks. Headless sway draws the pointer into every capture, so a pick that
+// prints the exact pixel also shows that its lens never covers what it samples.
+class TestWlrPick : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<HeadlessSway> sway;
+    std::unique_ptr<QProcess> pick;
+
+    void startPick(const QStringList &arguments, QPoint pointer)
+    {
+        QVERIFY(sway->movePointer(pointer));
+        pick = std::make_unique<QProcess>();
+        QProcessEnvironment environment = sway->clientEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+        environment.remove(QStringLiteral("PIGMORA_SCREEN_BACKEND"));
+        pick->setProcessEnvironment(environment);
+        pick->start(QStringLiteral(PIGMORA_PROGRAM), QStringList{QStringLiteral("--pick")} + arguments);
+        QVERIFY(pick->waitForStarted());
+        // The lens is on the screen once the pointer's surroundings no longer show the
+        // desktop alone; the pointer is nudged so that the cover learns where it is.
+        const QRect around(pointer - QPoint(200, 100), QSize(400, 200));
+        const bool lensShown = QTest::qWaitFor(
+            [&] {
+                sway->movePointer(pointer + QPoint(1, 0));
+                sway->movePointer(pointer);
+                const QImage shown = sway->grab(around);
+                int covered = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        covered += (shown.pixel(x, y) & 0xffffffu) != desktopPatternRgb(around.x() + x, around.y() + y);
+                return covered > 5000;
+            },
+            20000);
+        QVERIFY2(lensShown, pick->readAllStandardError().constData());
+    }
+
+    void finishPick(int status, const QByteArray &printed)
+    {
+        QVERIFY(pick->waitForFinished(20000));
+        const QByteArray errors = pick->readAllStandardError();
+        QCOMPARE(pick->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(pick->exitCode() == status, errors.constData());
+        QCOMPARE(pick->readAllStandardOutput(), printed);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        sway = std::make_unique<HeadlessSway>(Outputs);
+        QVERIFY2(sway->error().isEmpty(), qPrintable(sway->error()));
+    }
+
+    void cleanup()
+    {
+        if (pick && pick->state() != QProcess::NotRunning) {
+            pick->kill();
+            pick->waitForFinished();
+        }
+        pick.reset();
+    }
+
+    void cleanupTestCase() { sway.reset(); }
+
+    void clickPrintsTheOutputsPixel_data()
+    {
+        QTest::addColumn<QPoint>("pixel");
+        QTest::newRow("middle of the first output") << QPoint(640, 360);
+        QTest::newRow("last pixel of the second output") << QPoint(1919, 479);
+    }
+
+    void clickPrintsTheOutputsPixel()
+    {
+        QFETCH(QPoint, pixel);
+        startPick({QStringLiteral("--format"), QStringLiteral("rgb")}, pixel);
+        QVERIFY(sway->click());
+        finishPick(0, rgbCodeLine(pixel));
+    }
+
+    void escapeOrRightButtonPicksNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("right button") << false;
+    }
+
+    void escapeOrRightButtonPicksNothing()
+    {
+        QFETCH(bool, escape);
+        startPick({}, QPoint(300, 200));
+        const QStringList cursor{QStringLiteral("seat"), QStringLiteral("-"), QStringLiteral("cursor")};
+        if (escape)
+            QVERIFY(sway->startKeyPress(QStringLiteral("Escape")));
+        else
+            QVERIFY(sway->command(cursor + QStringList{QStringLiteral("press"), QStringLiteral("button3")})
+                    && sway->command(cursor + QStringList{QStringLiteral("release"), QStringLiteral("button3")}));
+        finishPick(1, {});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWlrPick)
+#include "tst_wlrpick.moc"
