@@ -112,6 +112,24 @@ QPoint WlrScreenAccess::pointerPosition()
     return QPoint(int(std::floor(m_pointer.x())), int(std::floor(m_pointer.y())));
 }
 
+QRect WlrScreenAccess::displayAt(QPoint pixel) const
+{
+    if (!m_connection)
+        return {};
+    const auto deviceRect = [](const WlrOutput &output) {
+        return QRect(output.logical.topLeft(), output.logical.size() * output.scale);
+    };
+    // The device grids of outputs of different scales overlap; the pointer's output is the
+    // one the pixel was counted on.
+    if (m_pointerOutput && deviceRect(*m_pointerOutput).contains(pixel))
+        return deviceRect(*m_pointerOutput);
+    for (const auto &output : m_connection->display->outputs()) {
+        if (deviceRect(*output).contains(pixel))
+            return deviceRect(*output);
+    }
+    return {};
+}
+
 QImage WlrScreenAccess::capture(const QRect &rect)
 {
     const auto output = followPointer();

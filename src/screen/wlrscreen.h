@@ -40,6 +40,8 @@ public:
 
     QPoint pointerPixel() override;
     QPoint pointerPosition() override;
+    // The output the pixel lies on, the pointer's first, on its device grid.
+    QRect displayAt(QPoint pixel) const override;
     // A null image while there is no connection.
     QImage capture(const QRect &rect) override;
 

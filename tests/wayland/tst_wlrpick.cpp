@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -15,11 +16,16 @@ namespace {
 // Two outputs side by side, the second shorter.
 const QList<QRect> Outputs{{0, 0, 1280, 720}, {1280, 0, 640, 480}};
 
-QByteArray rgbCodeLine(QPoint pixel)
+bool onAnOutput(QPoint pixel)
+{
+    return std::any_of(Outputs.begin(), Outputs.end(), [pixel](const QRect &output) { return output.contains(pixel); });
+}
+
+QByteArray codeLine(int formatIndex, QPoint pixel)
 {
     const uint32_t rgb = desktopPatternRgb(pixel.x(), pixel.y());
-    return QByteArray::fromStdString(
-               pigmora::colorCodeText(4, pigmora::packColor(int(rgb >> 16), int((rgb >> 8) & 0xff), int(rgb & 0xff))))
+    return QByteArray::fromStdString(pigmora::colorCodeText(
+               formatIndex, pigmora::packColor(int(rgb >> 16), int((rgb >> 8) & 0xff), int(rgb & 0xff))))
         + '\n';
 }
 
@@ -51,13 +57,16 @@ private:
         const QRect around(pointer - QPoint(200, 100), QSize(400, 200));
         const bool lensShown = QTest::qWaitFor(
             [&] {
-                sway->movePointer(pointer + QPoint(1, 0));
+                sway->movePointer(pointer - QPoint(1, 0));
                 sway->movePointer(pointer);
                 const QImage shown = sway->grab(around);
                 int covered = 0;
                 for (int y = 0; y < shown.height(); ++y)
-                    for (int x = 0; x < shown.width(); ++x)
-                        covered += (shown.pixel(x, y) & 0xffffffu) != desktopPatternRgb(around.x() + x, around.y() + y);
+                    for (int x = 0; x < shown.width(); ++x) {
+                        const QPoint at = around.topLeft() + QPoint(x, y);
+                        covered +=
+                            onAnOutput(at) && (shown.pixel(x, y) & 0xffffffu) != desktopPatternRgb(at.x(), at.y());
+                    }
                 return covered > 5000;
             },
             20000);
@@ -66,8 +75,9 @@ private:
 
     void finishPick(int status, const QByteArray &printed)
     {
-        QVERIFY(pick->waitForFinished(20000));
+        const bool finished = pick->waitForFinished(20000);
         const QByteArray errors = pick->readAllStandardError();
+        QVERIFY2(finished, errors.constData());
         QCOMPARE(pick->exitStatus(), QProcess::NormalExit);
         QVERIFY2(pick->exitCode() == status, errors.constData());
         QCOMPARE(pick->readAllStandardOutput(), printed);
@@ -96,6 +106,8 @@ private Q_SLOTS:
         QTest::addColumn<QPoint>("pixel");
         QTest::newRow("middle of the first output") << QPoint(640, 360);
         QTest::newRow("last pixel of the second output") << QPoint(1919, 479);
+        QTest::newRow("right edge of the first output") << QPoint(1279, 300);
+        QTest::newRow("above the bottom edge of the first output") << QPoint(640, 715);
     }
 
     void clickPrintsTheOutputsPixel()
@@ -103,7 +115,22 @@ private Q_SLOTS:
         QFETCH(QPoint, pixel);
         startPick({QStringLiteral("--format"), QStringLiteral("rgb")}, pixel);
         QVERIFY(sway->click());
-        finishPick(0, rgbCodeLine(pixel));
+        finishPick(0, codeLine(4, pixel));
+    }
+
+    // --copy leaves the code on the clipboard once the command has returned.
+    void copyOutlivesTheCommand()
+    {
+        startPick({QStringLiteral("--copy")}, QPoint(900, 100));
+        QVERIFY(sway->click());
+        const QByteArray code = codeLine(0, QPoint(900, 100));
+        finishPick(0, code);
+
+        QProcess paste;
+        paste.setProcessEnvironment(sway->clientEnvironment());
+        paste.start(QStringLiteral("wl-paste"), {QStringLiteral("--no-newline")});
+        QVERIFY(paste.waitForFinished());
+        QCOMPARE(paste.readAllStandardOutput() + '\n', code);
     }
 
     void escapeOrRightButtonPicksNothing_data()
