@@ -17,8 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <array>
-
 namespace {
 
 const QList<QRect> Outputs{{0, 0, 1280, 720}};
@@ -108,36 +106,6 @@ void BM_WaylandCaptureMoving(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WaylandCaptureMoving)->Apply(atZoomIndexes0And4);
-
-// What the command line's pick adds on the compositor's side: after each capture a new
-// pointer picture the size of its lens (two pictures by turns, each new to the compositor).
-void BM_WaylandLensTickMoving(benchmark::State &state)
-{
-    ScreenAccess &screen = window->findChild<ScreenSampler *>()->screen();
-    const QRect around(-16, -13, 33, 26);
-    std::array<QImage, 2> lenses;
-    for (size_t i = 0; i < lenses.size(); ++i) {
-        lenses[i] = QImage(150, 170, QImage::Format_ARGB32_Premultiplied);
-        lenses[i].fill(QColor(40 * int(i), 90, 160));
-    }
-    const QPoint hotSpot(-30, 85);
-    bool right = false;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(screen.capture(around.translated(screen.pointerPixel())));
-        screen.setPointerPicture(lenses[right ? 1 : 0], hotSpot);
-        state.PauseTiming();
-        right = !right;
-        sway->movePointer(Pointer + QPoint(right ? 3 : 0, 0));
-        state.ResumeTiming();
-        waitForNextTick(state);
-    }
-    screen.setPointerPicture(QImage(), {});
-}
-BENCHMARK(BM_WaylandLensTickMoving)
-    ->Iterations(25)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
 
 bool startSampling(HeadlessSway &sway)
 {
