@@ -1,3 +1,5 @@
+#include "finishedprocess.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,29 +22,6 @@ namespace {
 
 constexpr int ProcessTimeoutMs = 10000;
 const QString Code = QStringLiteral("#12AB34");
-
-struct Finished
-{
-    int status = -1;
-    QByteArray output;
-    QByteArray error;
-};
-
-// Runs a program to its end; nothing when it did not end on its own in time.
-std::optional<Finished> run(const QString &program, const QStringList &arguments, const QByteArray &input = {},
-                            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return std::nullopt;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(ProcessTimeoutMs) || process.exitStatus() != QProcess::NormalExit)
-        return std::nullopt;
-    return Finished{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 std::optional<Finished> keep(const QString &text)
 {

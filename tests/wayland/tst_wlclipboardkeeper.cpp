@@ -1,6 +1,6 @@
+#include "finishedprocess.h"
 #include "headlesssway.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,27 +13,7 @@
 
 namespace {
 
-constexpr int ProcessTimeoutMs = 10000;
 const QString Code = QStringLiteral("#12AB34");
-
-struct Finished
-{
-    int status = -1;
-    QByteArray output;
-    QByteArray error;
-};
-
-// Runs a program to its end; nothing when it did not end on its own in time.
-std::optional<Finished> run(const QString &program, const QStringList &arguments,
-                            const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(ProcessTimeoutMs) || process.exitStatus() != QProcess::NormalExit)
-        return std::nullopt;
-    return Finished{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 } // namespace
 
@@ -66,13 +46,13 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         // An X display of the session must not draw the code away from the Wayland clipboard.
         environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4242"));
-        const std::optional<Finished> kept = run(QStringLiteral(KEEP_CLIPBOARD), {Code}, environment);
+        const std::optional<Finished> kept = run(QStringLiteral(KEEP_CLIPBOARD), {Code}, {}, environment);
         QVERIFY(kept);
         QVERIFY2(kept->status == 0, kept->error.constData());
         QCOMPARE(kept->output, Code.toUtf8() + '\n');
 
         const std::optional<Finished> pasted =
-            run(QStringLiteral("wl-paste"), {QStringLiteral("-n")}, m_sway->clientEnvironment());
+            run(QStringLiteral("wl-paste"), {QStringLiteral("-n")}, {}, m_sway->clientEnvironment());
         QVERIFY(pasted);
         QVERIFY2(pasted->status == 0, pasted->error.constData());
         QCOMPARE(pasted->output, Code.toUtf8());
@@ -87,7 +67,7 @@ private Q_SLOTS:
         const std::optional<Finished> piped = run(
             QStringLiteral("sh"),
             {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" 2>&1 | cat"), QStringLiteral(KEEP_CLIPBOARD), Code},
-            environment);
+            {}, environment);
         QVERIFY2(piped, "the pipeline did not end");
         QCOMPARE(piped->status, 0);
         // Qt and the sanitizers may say more on standard error.
@@ -101,7 +81,7 @@ private Q_SLOTS:
         QProcessEnvironment environment = m_sway->clientEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
         environment.insert(QStringLiteral("PATH"), emptyPath.path());
-        const std::optional<Finished> kept = run(QStringLiteral(KEEP_CLIPBOARD), {Code}, environment);
+        const std::optional<Finished> kept = run(QStringLiteral(KEEP_CLIPBOARD), {Code}, {}, environment);
         QVERIFY(kept);
         QCOMPARE(kept->status, 1);
         QVERIFY2(QString::fromUtf8(kept->error).contains(QStringLiteral("wl-copy (пакет wl-clipboard)")),
