@@ -47,19 +47,16 @@ int runPick(int &argc, char **argv, const PickRequest &request)
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.Pigmora"));
     endStartupFeedback(startupId);
     const PickSettings settings = readPickSettings();
-    const int formatIndex = pickFormat(request, settings);
     const std::unique_ptr<ScreenAccess> screen = createScreenAccess();
-    PickSession session(*screen, settings, formatIndex);
+    PickSession session(*screen, settings, pickFormat(request, settings));
 
     int status = notPickedStatus;
-    QObject::connect(&session, &PickSession::picked, &application, [&](QColor colour) {
-        const std::string code =
-            pigmora::colorCodeText(formatIndex, pigmora::packColor(colour.red(), colour.green(), colour.blue()));
-        std::printf("%s\n", code.c_str());
+    QObject::connect(&session, &PickSession::picked, &application, [&](QColor, const QString &code) {
+        std::printf("%s\n", code.toLatin1().constData());
         std::fflush(stdout);
         status = pickedStatus;
         if (request.copy) {
-            if (const auto failure = keepOnClipboard(QString::fromLatin1(code.c_str()))) {
+            if (const auto failure = keepOnClipboard(code)) {
                 printError(*failure);
                 status = notPickedStatus;
             }

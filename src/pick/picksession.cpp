@@ -69,7 +69,7 @@ void PickSession::pickWithDesktopPicker()
         if (!session)
             return;
         if (colour)
-            Q_EMIT session->picked(*colour);
+            Q_EMIT session->picked(*colour, codeOf(session->m_formatIndex, *colour));
         else if (session->m_screen.kind() == ScreenAccess::Kind::Unavailable)
             Q_EMIT session->failed(session->m_screen.limitation());
         else
@@ -103,10 +103,12 @@ void PickSession::end(Qt::MouseButton button)
         pixel = m_screen.capture(QRect(m_screen.pointerPixel(), QSize(1, 1)));
     m_sampling = false;
     m_screen.endSampling();
-    if (button != Qt::LeftButton)
+    if (button != Qt::LeftButton) {
         Q_EMIT cancelled();
-    else if (pixel.valid(0, 0))
-        Q_EMIT picked(QColor::fromRgb(pixel.pixel(0, 0)));
-    else
+    } else if (pixel.valid(0, 0)) {
+        const QColor colour = QColor::fromRgb(pixel.pixel(0, 0));
+        Q_EMIT picked(colour, codeOf(m_formatIndex, colour));
+    } else {
         Q_EMIT failed(QStringLiteral("точку под указателем прочитать не удалось"));
+    }
 }

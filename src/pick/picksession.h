@@ -23,7 +23,8 @@ public:
     void start();
 
 Q_SIGNALS:
-    void picked(QColor colour);
+    // The colour picked and its code in the session's format.
+    void picked(QColor colour, const QString &code);
     void cancelled();
     // The desktop cannot be picked from; `reason` says why.
     void failed(const QString &reason);
