@@ -96,6 +96,28 @@ private:
         return errors;
     }
 
+    static xcb_window_t clipboardOwner()
+    {
+        xcb_connection_t *c = rootpattern::connection();
+        static const char name[] = "CLIPBOARD";
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr), &std::free);
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE}),
+                                          nullptr),
+            &std::free);
+        return owner ? owner->owner : xcb_window_t{XCB_NONE};
+    }
+
+    static bool windowExists(xcb_window_t window)
+    {
+        xcb_connection_t *c = rootpattern::connection();
+        xcb_generic_error_t *error = nullptr;
+        std::free(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
+        std::free(error);
+        return !error;
+    }
+
     // The mapped windows on the root, ours among them if any.
     static int viewableWindows()
     {
@@ -241,17 +263,19 @@ private Q_SLOTS:
         const QByteArray code = codeLine(7, rootpattern::expectedAt(640, 480));
         finishPick(0, code);
 
+        const xcb_window_t keeper = clipboardOwner();
+        QVERIFY(keeper != XCB_NONE);
         QProcess paste;
         paste.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
         QVERIFY(paste.waitForFinished());
         QCOMPARE(paste.readAllStandardOutput() + '\n', code);
+        // The keeper's window goes with its connection once another client takes the
+        // clipboard.
         QProcess take;
         take.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-loops", "1"});
         take.write("other");
         take.closeWriteChannel();
-        QVERIFY(QTest::qWaitFor([] {
-            return QProcess::execute(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("pigmora")}) == 1;
-        }));
+        QVERIFY(QTest::qWaitFor([keeper] { return !windowExists(keeper); }));
         take.kill();
         take.waitForFinished();
     }
