@@ -1,3 +1,4 @@
+#include "desktoplayout.h"
 #include "desktoppattern.h"
 #include "eyedropperwindow.h"
 #include "headlesssway.h"
@@ -28,54 +29,36 @@ namespace {
 
 // Three outputs side by side, in logical coordinates, the second shorter, so the desktop
 // has a part outside them, and the third at scale 2.
-const QList<QRect> Outputs{{0, 0, 1280, 720}, {1280, 0, 640, 480}, {1920, 0, 320, 240}};
-const QList<int> Scales{1, 1, 2};
-
-int outputAt(QPoint logical)
-{
-    for (int i = 0; i < Outputs.size(); ++i) {
-        if (Outputs[i].contains(logical))
-            return i;
-    }
-    return -1;
-}
-
-// The device pixel under a logical pointer position: on its output's device grid, counted
-// from the output's logical position.
-QPoint devicePixel(QPoint logical)
-{
-    const QRect &output = Outputs[outputAt(logical)];
-    return output.topLeft() + (logical - output.topLeft()) * Scales[outputAt(logical)];
-}
+const DesktopLayout Desktop{{{0, 0, 1280, 720}, {1280, 0, 640, 480}, {1920, 0, 320, 240}}, {1, 1, 2}};
 
 // What the eyedropper reads at `device` on the device grid of the output `reference`:
 // the desktop at the centre of that device pixel, black outside every output.
 QRgb expectedPixel(QPoint device, int reference)
 {
-    const QPointF origin = Outputs[reference].topLeft();
-    const QPointF logical = origin + (QPointF(device) + QPointF(0.5, 0.5) - origin) / Scales[reference];
-    const int index = outputAt(QPoint(int(std::floor(logical.x())), int(std::floor(logical.y()))));
+    const QPointF origin = Desktop.outputs[reference].topLeft();
+    const QPointF logical = origin + (QPointF(device) + QPointF(0.5, 0.5) - origin) / Desktop.scales[reference];
+    const int index = Desktop.outputAt(QPoint(int(std::floor(logical.x())), int(std::floor(logical.y()))));
     if (index < 0)
         return qRgb(0, 0, 0);
-    const QPointF local = (logical - QPointF(Outputs[index].topLeft())) * Scales[index];
+    const QPointF local = (logical - QPointF(Desktop.outputs[index].topLeft())) * Desktop.scales[index];
     return 0xff000000u
-        | desktopPatternRgb(Outputs[index].x() + int(std::floor(local.x())),
-                            Outputs[index].y() + int(std::floor(local.y())));
+        | desktopPatternRgb(Desktop.outputs[index].x() + int(std::floor(local.x())),
+                            Desktop.outputs[index].y() + int(std::floor(local.y())));
 }
 
 QRgb expectedPixel(QPoint logical)
 {
-    return expectedPixel(devicePixel(logical), outputAt(logical));
+    return expectedPixel(Desktop.devicePixel(logical), Desktop.outputAt(logical));
 }
 
 // The capture of `geometry` around the pointer at a logical position.
 QImage expectedCapture(QPoint pointer, const pigmora::CaptureGeometry &geometry)
 {
     QImage expected(geometry.width, geometry.height, QImage::Format_RGB32);
-    const QPoint topLeft = devicePixel(pointer) - QPoint(geometry.pointerX, geometry.pointerY);
+    const QPoint topLeft = Desktop.devicePixel(pointer) - QPoint(geometry.pointerX, geometry.pointerY);
     for (int y = 0; y < geometry.height; ++y) {
         for (int x = 0; x < geometry.width; ++x)
-            expected.setPixel(x, y, expectedPixel(topLeft + QPoint(x, y), outputAt(pointer)));
+            expected.setPixel(x, y, expectedPixel(topLeft + QPoint(x, y), Desktop.outputAt(pointer)));
     }
     return expected;
 }
@@ -265,7 +248,7 @@ private:
 
 int main(int argc, char *argv[])
 {
-    HeadlessSway sway(Outputs, Scales);
+    HeadlessSway sway(Desktop.outputs, Desktop.scales);
     if (!sway.error().isEmpty()) {
         qCritical("%s", qPrintable(sway.error()));
         return 1;

@@ -1,3 +1,4 @@
+#include "desktoplayout.h"
 #include "desktoppattern.h"
 #include "headlesssway.h"
 
@@ -8,18 +9,12 @@
 #include <QProcess>
 #include <QTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
 
 // Two outputs side by side, the second shorter.
-const QList<QRect> Outputs{{0, 0, 1280, 720}, {1280, 0, 640, 480}};
-
-bool onAnOutput(QPoint pixel)
-{
-    return std::any_of(Outputs.begin(), Outputs.end(), [pixel](const QRect &output) { return output.contains(pixel); });
-}
+const DesktopLayout Desktop{{{0, 0, 1280, 720}, {1280, 0, 640, 480}}, {1, 1}};
 
 QByteArray codeLine(int formatIndex, QPoint pixel)
 {
@@ -64,8 +59,8 @@ private:
                 for (int y = 0; y < shown.height(); ++y)
                     for (int x = 0; x < shown.width(); ++x) {
                         const QPoint at = around.topLeft() + QPoint(x, y);
-                        covered +=
-                            onAnOutput(at) && (shown.pixel(x, y) & 0xffffffu) != desktopPatternRgb(at.x(), at.y());
+                        covered += Desktop.outputAt(at) >= 0
+                            && (shown.pixel(x, y) & 0xffffffu) != desktopPatternRgb(at.x(), at.y());
                     }
                 return covered > 5000;
             },
@@ -86,7 +81,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        sway = std::make_unique<HeadlessSway>(Outputs);
+        sway = std::make_unique<HeadlessSway>(Desktop.outputs, Desktop.scales);
         QVERIFY2(sway->error().isEmpty(), qPrintable(sway->error()));
     }
 

@@ -1,3 +1,4 @@
+#include "desktoplayout.h"
 #include "desktoppattern.h"
 #include "headlesssway.h"
 
@@ -14,24 +15,7 @@
 namespace {
 
 // An output at scale 1 and one at scale 2 beside it.
-const QList<QRect> Outputs{{0, 0, 1280, 720}, {1280, 0, 320, 240}};
-const QList<int> Scales{1, 2};
-
-int outputAt(QPoint logical)
-{
-    for (int i = 0; i < Outputs.size(); ++i) {
-        if (Outputs[i].contains(logical))
-            return i;
-    }
-    return -1;
-}
-
-// The device pixel under a whole logical position, on its output's grid.
-QPoint devicePixel(QPoint logical)
-{
-    const int index = outputAt(logical);
-    return Outputs[index].topLeft() + (logical - Outputs[index].topLeft()) * Scales[index];
-}
+const DesktopLayout Desktop{{{0, 0, 1280, 720}, {1280, 0, 320, 240}}, {1, 2}};
 
 QRgb desktopAt(QPoint device)
 {
@@ -141,9 +125,9 @@ private:
     {
         const QPoint pointer = m_screen->pointerPixel();
         const QRect device = area.translated(pointer).adjusted(-margin, -margin, margin, margin);
-        const int index = outputAt(m_screen->pointerPosition());
-        const QPoint origin = Outputs[index].topLeft();
-        const int scale = Scales[index];
+        const int index = Desktop.outputAt(m_screen->pointerPosition());
+        const QPoint origin = Desktop.outputs[index].topLeft();
+        const int scale = Desktop.scales[index];
         const QPoint topLeft = origin + (device.topLeft() - origin) / scale;
         const QPoint end((device.right() + 1 - origin.x() + scale - 1) / scale + origin.x(),
                          (device.bottom() + 1 - origin.y() + scale - 1) / scale + origin.y());
@@ -165,7 +149,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_sway = std::make_unique<HeadlessSway>(Outputs, Scales);
+        m_sway = std::make_unique<HeadlessSway>(Desktop.outputs, Desktop.scales);
         QVERIFY2(m_sway->error().isEmpty(), qPrintable(m_sway->error()));
         m_sway->exportEnvironment();
         m_screen = WlrScreenAccess::create();
@@ -199,12 +183,12 @@ private Q_SLOTS:
     {
         QFETCH(QPoint, start);
         QFETCH(QRect, area);
-        const int scale = Scales[outputAt(start)];
+        const int scale = Desktop.scales[Desktop.outputAt(start)];
         QPoint position = start;
         for (const QPoint step : {QPoint(0, 0), QPoint(3, 0), QPoint(-3, 2), QPoint(1, -5)}) {
             position += step;
             QVERIFY(movePointer(position));
-            QCOMPARE(m_screen->pointerPixel(), devicePixel(position));
+            QCOMPARE(m_screen->pointerPixel(), Desktop.devicePixel(position));
             const QString mismatch = captureMismatch(area);
             QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         }
@@ -225,7 +209,7 @@ private Q_SLOTS:
             QVERIFY(movePointer(position));
             QString mismatch = captureMismatch(area);
             QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-            const int scale = Scales[outputAt(position)];
+            const int scale = Desktop.scales[Desktop.outputAt(position)];
             mismatch = screenMismatch(area, 2 + 2 * scale, ringAround(area, scale));
             QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         }
@@ -245,7 +229,7 @@ private Q_SLOTS:
     {
         QFETCH(QPoint, position);
         const QRect area(-16, -13, 33, 26);
-        const int scale = Scales[outputAt(position)];
+        const int scale = Desktop.scales[Desktop.outputAt(position)];
         QVERIFY(movePointer(position));
         QString mismatch = captureMismatch(area);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
