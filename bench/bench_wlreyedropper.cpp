@@ -1,6 +1,6 @@
 // One sampling tick of the eyedropper on a wlroots desktop: a headless sway of its own,
 // the program on Qt's Wayland platform, sampling started with a click on the grab button.
-#include "headlesssway.h"
+#include "swaybench.h"
 
 #include "app/errorbox.h"
 #include "app/fmColor.h"
@@ -24,18 +24,6 @@ constexpr QPoint Pointer(700, 300);
 
 TfrmColorPick *window = nullptr;
 HeadlessSway *sway = nullptr;
-
-// The compositor copies the next frame it draws; asked back to back it paces the copies at
-// its refresh rate (16.7 ms here). At the sampling interval it is idle and answers at once,
-// so the iterations come 40 ms apart, as the ticks do, and only the tick itself is timed.
-void waitForNextTick(benchmark::State &state)
-{
-    state.PauseTiming();
-    QEventLoop loop;
-    QTimer::singleShot(40, &loop, &QEventLoop::quit);
-    loop.exec();
-    state.ResumeTiming();
-}
 
 // Zoom indexes 0 and 4, 25 ticks 40 ms apart, five times over.
 void atZoomIndexes0And4(benchmark::internal::Benchmark *benchmark)
@@ -129,14 +117,9 @@ bool startSampling(HeadlessSway &sway)
 int main(int argc, char *argv[])
 {
     HeadlessSway compositor(Outputs);
-    if (!compositor.error().isEmpty()) {
-        qCritical("%s", qPrintable(compositor.error()));
+    if (!becomeClientOf(compositor))
         return 1;
-    }
-    compositor.exportEnvironment();
     sway = &compositor;
-    qputenv("QT_QPA_PLATFORM", "wayland");
-    qunsetenv("PIGMORA_SCREEN_BACKEND");
     PigmoraApplication application(argc, argv);
     TfrmColorPick frmColorPick;
     window = &frmColorPick;

@@ -1,6 +1,6 @@
 // One tick of the lens of `pigmora --pick` on a wlroots desktop: a headless sway of its own,
 // the pick on Qt's Wayland platform, the pointer moving a few pixels between ticks.
-#include "headlesssway.h"
+#include "swaybench.h"
 
 #include "pick/picksession.h"
 #include "screen/wlrscreen.h"
@@ -21,17 +21,6 @@ constexpr QPoint Pointer(700, 300);
 
 HeadlessSway *sway = nullptr;
 std::unique_ptr<WlrScreenAccess> screen;
-
-// The compositor is idle at the sampling interval, so the ticks come 40 ms apart, as in use,
-// and only the tick itself is timed.
-void waitForNextTick(benchmark::State &state)
-{
-    state.PauseTiming();
-    QEventLoop loop;
-    QTimer::singleShot(40, &loop, &QEventLoop::quit);
-    loop.exec();
-    state.ResumeTiming();
-}
 
 // Capture, colour, magnifier picture, code, lens and the new pointer picture, which the
 // compositor draws while the next tick is awaited.
@@ -75,13 +64,9 @@ BENCHMARK(BM_WaylandPickLensTickMoving)
 int main(int argc, char *argv[])
 {
     HeadlessSway compositor(Outputs);
-    if (!compositor.error().isEmpty()) {
-        qCritical("%s", qPrintable(compositor.error()));
+    if (!becomeClientOf(compositor))
         return 1;
-    }
-    compositor.exportEnvironment();
     sway = &compositor;
-    qputenv("QT_QPA_PLATFORM", "wayland");
     QGuiApplication application(argc, argv);
     screen = WlrScreenAccess::create();
     if (!screen) {
