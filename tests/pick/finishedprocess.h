@@ -28,3 +28,12 @@ inline std::optional<Finished> run(const QString &program, const QStringList &ar
         return std::nullopt;
     return Finished{process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
+
+// Runs `program` with `argument` at the head of a `| cat` pipeline that takes both its
+// outputs: the pipeline ends only once nothing the program left running holds the pipe.
+inline std::optional<Finished> runIntoPipe(const QString &program, const QString &argument,
+                                           const QProcessEnvironment &environment)
+{
+    return run(QStringLiteral("sh"),
+               {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" 2>&1 | cat"), program, argument}, {}, environment);
+}

@@ -209,10 +209,7 @@ private Q_SLOTS:
         QVERIFY(runtimeDir.isValid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-        const std::optional<Finished> piped = run(
-            QStringLiteral("sh"),
-            {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" 2>&1 | cat"), QStringLiteral(KEEP_CLIPBOARD), Code},
-            {}, environment);
+        const std::optional<Finished> piped = runIntoPipe(QStringLiteral(KEEP_CLIPBOARD), Code, environment);
         QVERIFY2(piped, "the pipeline did not end");
         QCOMPARE(piped->status, 0);
         QCOMPARE(piped->output, Code.toUtf8() + '\n');

@@ -64,10 +64,7 @@ private Q_SLOTS:
     {
         QProcessEnvironment environment = m_sway->clientEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-        const std::optional<Finished> piped = run(
-            QStringLiteral("sh"),
-            {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" 2>&1 | cat"), QStringLiteral(KEEP_CLIPBOARD), Code},
-            {}, environment);
+        const std::optional<Finished> piped = runIntoPipe(QStringLiteral(KEEP_CLIPBOARD), Code, environment);
         QVERIFY2(piped, "the pipeline did not end");
         QCOMPARE(piped->status, 0);
         // Qt and the sanitizers may say more on standard error.
