@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -20,7 +21,22 @@ public:
         m_window = std::make_unique<TfrmColorPick>();
         m_window->show();
     }
-    void close() { m_window.reset(); }
+    // Qt 6.4's Wayland client frees a frame callback twice when the window is hidden just as
+    // the compositor's answer to it is handled on Qt's event thread, and aborts. So the window
+    // stops painting and closes only once an update it asks for is delivered, which Qt holds
+    // back until the answer to the last frame has come.
+    void close()
+    {
+        m_window->setUpdatesEnabled(false);
+        QWindow *const window = m_window->windowHandle();
+        UpdateDelivery delivery;
+        window->installEventFilter(&delivery);
+        window->requestUpdate();
+        if (!QTest::qWaitFor([&delivery] { return delivery.delivered; }, 5000))
+            qWarning("the last frame was not answered");
+        window->removeEventFilter(&delivery);
+        m_window.reset();
+    }
     TfrmColorPick &window() const { return *m_window; }
 
     template <typename Control>
@@ -42,5 +58,15 @@ public:
     }
 
 private:
+    struct UpdateDelivery : QObject
+    {
+        bool delivered = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            delivered = delivered || event->type() == QEvent::UpdateRequest;
+            return false;
+        }
+    };
+
     std::unique_ptr<TfrmColorPick> m_window;
 };
