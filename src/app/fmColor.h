@@ -197,7 +197,7 @@ private:
     void imgMagnifierMouseMove(QPoint position);
     void imgMagnifierMouseUp();
 
-    // Window behaviours, persisted settings and the About box.
+    // Moving the window by its face, its title bar, and the stored settings.
     void createShellServices();
     void FormMouseDown(Qt::MouseButton button, QPoint globalPosition);
     void HideTitlebar();
