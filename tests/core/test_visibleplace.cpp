@@ -70,6 +70,7 @@ const PlaceCase placeCases[] = {
     {"beyond_the_int_range_when_added_to_its_size", windowAt(2147483000, 2147483000), oneDisplay, windowAt(764, 682)},
     {"nearest_of_two_is_the_right_one", windowAt(5000, 100), twoDisplays, windowAt(1404, 100)},
     {"nearest_of_two_is_the_left_one", windowAt(-3000, 100), displayOnTheLeft, windowAt(-1024, 100)},
+    {"nearest_of_two_is_the_first_listed", windowAt(-3000, 100), twoDisplays, windowAt(0, 100)},
     {"below_the_smaller_display_goes_to_the_nearer", windowAt(1000, 1300), twoDisplays, windowAt(1280, 888)},
 
     // On a monitor that has since been unplugged.
@@ -83,6 +84,7 @@ const PlaceCase placeCases[] = {
     {"over_the_right_and_bottom_edges", windowAt(1200, 1000), oneDisplay, windowAt(764, 682)},
     {"hanging_below_the_smaller_display", windowAt(1000, 900), twoDisplays, windowAt(1280, 888)},
     {"mostly_on_the_left_display", windowAt(-450, 500), displayOnTheLeft, windowAt(-516, 456)},
+    {"off_the_left_edge_of_the_left_of_two", windowAt(-100, 200), twoDisplays, windowAt(0, 200)},
 
     // A window larger than the display keeps its top-left corner, with the title bar, on it.
     {"larger_than_the_display", {100, 100, 800, 600}, {{0, 0, 640, 480}}, {0, 0, 800, 600}},
