@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -149,37 +150,64 @@ TEST(PaletteLines, ReadingStopsAfterTheLinesTheReaderNeeds)
     }
 }
 
-// An endless file is read up to the limit and no further; a line that the limit cuts is no
-// colour, whatever it starts with.
-TEST(PaletteLines, AnEndlessFileStopsAtTheReadLimit)
+// A piece size that fills every request. A smaller one makes reads come back short, as on a
+// network or FUSE file system or from a file still being written.
+constexpr std::size_t asAsked = std::numeric_limits<std::size_t>::max();
+
+// A file of `head` and then `fill` bytes, twice as long as the read limit, so that reading past
+// the limit shows in `taken` instead of running on.
+PaletteLines::ReadSome longFile(std::string head, char fill, std::size_t piece, std::size_t &taken)
 {
-    const auto endless = [](char fill, std::size_t &taken) {
-        return [fill, &taken](char *buffer, std::size_t size) {
-            std::memset(buffer, fill, size);
-            taken += size;
-            return size;
-        };
+    return [head = std::move(head), fill, piece, &taken](char *buffer, std::size_t size) {
+        const std::size_t given = std::min({size, piece, 2 * paletteReadLimit - taken});
+        const std::size_t headPart = taken < head.size() ? std::min(given, head.size() - taken) : 0;
+        std::memcpy(buffer, head.data() + std::min(taken, head.size()), headPart);
+        std::memset(buffer + headPart, fill, given - headPart);
+        taken += given;
+        return given;
     };
-    std::size_t taken = 0;
-    PaletteLines zeros(endless('0', taken));
-    const PaletteReadResult result = readPalette(zeros);
-    EXPECT_EQ(taken, paletteReadLimit);
-    EXPECT_EQ(messageOf(result), "'" + std::string(40, '0') + "\u2026' is not a valid integer value");
+}
 
-    taken = 0;
-    PaletteLines blanks(endless('\n', taken));
-    EXPECT_EQ(messageOf(readGimpPalette(blanks)), "'' is not a valid integer value");
-    EXPECT_LT(taken, paletteReadLimit);
-
-    taken = 0;
-    PaletteLines comment([&](char *buffer, std::size_t size) {
-        const std::size_t written = endless('#', taken)(buffer, size);
-        if (taken == written)
-            std::memcpy(buffer, "GIMP Palette\n", 13);
-        return written;
-    });
-    EXPECT_EQ(messageOf(readGimpPalette(comment)), "List index out of bounds (0)");
-    EXPECT_EQ(taken, paletteReadLimit);
+// A long file is read up to the limit and no further, however short its reads; a line that the
+// limit cuts is no colour, whatever it starts with.
+TEST(PaletteLines, ALongFileStopsAtTheReadLimit)
+{
+    const std::string cutQuote = "\u2026' is not a valid integer value";
+    const std::string fiveRows = "GIMP Palette\n1 1 1\n2 2 2\n3 3 3\n4 4 4\n5 5 5\n";
+    struct
+    {
+        const char *name;
+        PaletteReadResult (*read)(PaletteLines &);
+        std::string head;
+        char fill;
+        std::size_t piece;
+        std::string message;
+        bool reachesLimit;
+    } const cases[] = {
+        {"line of zeros", readPalette, "", '0', asAsked, "'" + std::string(40, '0') + cutQuote, true},
+        {"line of zeros in short reads", readPalette, "", '0', 1000, "'" + std::string(40, '0') + cutQuote, true},
+        {"GIMP blank lines", readGimpPalette, "", '\n', asAsked, "'' is not a valid integer value", false},
+        {"GIMP comment", readGimpPalette, "GIMP Palette\n", '#', asAsked, "List index out of bounds (0)", true},
+        {"GIMP comment in short reads", readGimpPalette, "GIMP Palette\n", '#', 4095, "List index out of bounds (0)",
+         true},
+        {"GIMP header cut", readGimpPalette, "GIMP Palette", ' ', asAsked,
+         "'GIMP Palette" + std::string(28, ' ') + cutQuote, true},
+        {"GIMP header cut in short reads", readGimpPalette, "GIMP Palette", ' ', 4095,
+         "'GIMP Palette" + std::string(28, ' ') + cutQuote, true},
+        {"GIMP colour row cut", readGimpPalette, fiveRows + "6 6 6\t", 'x', asAsked,
+         "'6 6 6\t" + std::string(34, 'x') + cutQuote, true},
+        {"GIMP colour row cut in short reads", readGimpPalette, fiveRows + "6 6 6\t", 'x', 1000,
+         "'6 6 6\t" + std::string(34, 'x') + cutQuote, true},
+    };
+    for (const auto &c : cases) {
+        std::size_t taken = 0;
+        PaletteLines lines(longFile(c.head, c.fill, c.piece, taken));
+        EXPECT_EQ(messageOf(c.read(lines)), c.message) << c.name;
+        if (c.reachesLimit)
+            EXPECT_EQ(taken, paletteReadLimit) << c.name;
+        else
+            EXPECT_LT(taken, paletteReadLimit) << c.name;
+    }
 }
 
 // A message quotes a long line cut to a readable length, at a character boundary.
