@@ -9,21 +9,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
 constexpr QPoint Pointer(700, 300);
-
-std::unique_ptr<ScreenAccess> screen;
 
 // Capture, colour, magnifier picture, code, lens and the new pointer picture. Between two
 // ticks the pointer goes 3 pixels right or back.
 void BM_PickLensTickMoving(benchmark::State &state)
 {
-    PickSession session(*screen, {static_cast<int>(state.range(0)), pigmora::Crosshair::Cross, 0}, 0);
+    PickSession session(createScreenAccess(), {static_cast<int>(state.range(0)), pigmora::Crosshair::Cross, 0}, 0);
     session.start();
-    auto *timer = session.findChild<QTimer *>(QStringLiteral("lensTimer"));
+    auto *timer = session.findChild<QTimer *>(QStringLiteral("abfColorPicker1"));
     timer->stop();
     bool right = false;
     for (auto _ : state) {
@@ -49,10 +45,8 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     rootpattern::paint();
     rootpattern::warpPointer(Pointer.x(), Pointer.y());
-    screen = createScreenAccess();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    screen.reset();
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "app/errorbox.h"
 #include "app/fmColor.h"
 #include "screen/wlrscreen.h"
-#include "views/screensampler.h"
+#include "views/eyedropper.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -66,7 +66,7 @@ BENCHMARK(BM_WaylandTickMoving)->Apply(atZoomIndexes0And4);
 
 void BM_WaylandCapture(benchmark::State &state)
 {
-    ScreenAccess &screen = window->findChild<ScreenSampler *>()->screen();
+    RegionCapture &screen = *window->findChild<Eyedropper *>()->screen().regionCapture();
     const int factor = static_cast<int>(state.range(0)) + 1;
     const QRect rect(Pointer.x() - 83 / factor, Pointer.y() - 65 / factor, 166 / factor, 130 / factor);
     for (auto _ : state) {
@@ -80,12 +80,13 @@ BENCHMARK(BM_WaylandCapture)->Apply(atZoomIndexes0And4);
 // as in BM_WaylandTickMoving: what the tick costs on the compositor's side.
 void BM_WaylandCaptureMoving(benchmark::State &state)
 {
-    ScreenAccess &screen = window->findChild<ScreenSampler *>()->screen();
+    ScreenAccess &screen = window->findChild<Eyedropper *>()->screen();
     const int factor = static_cast<int>(state.range(0)) + 1;
     const QRect around(-83 / factor, -65 / factor, 166 / factor, 130 / factor);
     bool right = false;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(screen.capture(around.translated(screen.pointerPixel())));
+        const QPoint pointer = screen.pointerTaker()->readTakenPointer().value_or(PointerReading{}).pixel;
+        benchmark::DoNotOptimize(screen.regionCapture()->capture(around.translated(pointer)));
         state.PauseTiming();
         right = !right;
         sway->movePointer(Pointer + QPoint(right ? 3 : 0, 0));
@@ -124,7 +125,7 @@ int main(int argc, char *argv[])
     TfrmColorPick frmColorPick;
     window = &frmColorPick;
     frmColorPick.show();
-    if (!dynamic_cast<WlrScreenAccess *>(&frmColorPick.findChild<ScreenSampler *>()->screen())
+    if (!dynamic_cast<WlrScreenAccess *>(&frmColorPick.findChild<Eyedropper *>()->screen())
         || !startSampling(compositor)) {
         qCritical("the eyedropper does not follow the pointer on the headless sway");
         return 1;

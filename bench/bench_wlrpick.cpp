@@ -20,26 +20,29 @@ const QList<QRect> Outputs{{0, 0, 1280, 720}};
 constexpr QPoint Pointer(700, 300);
 
 HeadlessSway *sway = nullptr;
-std::unique_ptr<WlrScreenAccess> screen;
 
 // Capture, colour, magnifier picture, code, lens and the new pointer picture, which the
 // compositor draws while the next tick is awaited.
 void BM_WaylandPickLensTickMoving(benchmark::State &state)
 {
-    PickSession session(*screen, {static_cast<int>(state.range(0)), pigmora::Crosshair::Cross, 0}, 0);
+    PickSession session(WlrScreenAccess::create(), {static_cast<int>(state.range(0)), pigmora::Crosshair::Cross, 0},
+                        0);
+    QPoint sampledAt;
+    QObject::connect(session.findChild<Eyedropper *>(), &Eyedropper::sampled,
+                     [&](const EyedropperSample &sample) { sampledAt = sample.pointer.pixel; });
     session.start();
     // The cover learns where the pointer is once it moves over it.
     const QDeadlineTimer deadline(10000);
-    while (screen->pointerPixel() != Pointer && !deadline.hasExpired()) {
+    while (sampledAt != Pointer && !deadline.hasExpired()) {
         sway->movePointer(Pointer + QPoint(1, 0));
         sway->movePointer(Pointer);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    if (screen->pointerPixel() != Pointer) {
+    if (sampledAt != Pointer) {
         state.SkipWithError("the pick does not follow the pointer on the headless sway");
         return;
     }
-    auto *timer = session.findChild<QTimer *>(QStringLiteral("lensTimer"));
+    auto *timer = session.findChild<QTimer *>(QStringLiteral("abfColorPicker1"));
     timer->stop();
     bool right = false;
     for (auto _ : state) {
@@ -68,14 +71,12 @@ int main(int argc, char *argv[])
         return 1;
     sway = &compositor;
     QGuiApplication application(argc, argv);
-    screen = WlrScreenAccess::create();
-    if (!screen) {
+    if (!WlrScreenAccess::create()) {
         qCritical("the headless sway offers no wlroots screen access");
         return 1;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    screen.reset();
     return 0;
 }

@@ -62,7 +62,7 @@ void TfrmColorPick::FormShow()
 {
     // The settings store restores the colour as the large swatch's fill.
     setCurrentColor(pnlColor->color());
-    CrosshairMode = checkedCrosshairMode();
+    abfColorPicker1->setMarker(static_cast<pigmora::Crosshair>(checkedCrosshairMode()));
 }
 
 void TfrmColorPick::btnCloseClick()

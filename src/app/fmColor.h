@@ -3,8 +3,8 @@
 #include "colour/colorstate.h"
 #include "colour/randomgenerator.h"
 #include "colour/tcolor.h"
+#include "views/eyedropper.h"
 
-#include <QCursor>
 #include <QWidget>
 
 #include <array>
@@ -26,7 +26,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollBar;
-class ScreenSampler;
 class TfrmAbout;
 class WindowFrame;
 class WindowMover;
@@ -174,18 +173,13 @@ private:
     void createEyedropper();
     void showGrabAvailability();
     void btnGrabMouseDown();
-    void btnGrabMouseUp();
-    void stopSamplingWhileHeld();
-    void stopAnySampling();
-    void pickOnce();
-    void startSamplingUntilClick();
-    void endSamplingUntilClick(bool picked);
+    void btnGrabMouseUp(Qt::MouseButton button, QPointF globalPosition);
+    void startSampling(Eyedropper::Session session);
+    void samplingStarted();
+    void releaseChangesHeldBySampling();
+    void samplingFinished(const EyedropperResult &result);
     void samplingKeyPressed(QKeyCombination key);
-    void abfColorPicker1Timer();
-    int CursorX() const;
-    int CursorY() const;
-    // Shows the capture in `bitmap` and returns it.
-    QImage CaptureScreenRect(int x, int y, int width, int height, ImageView *bitmap);
+    void abfColorPicker1Timer(const EyedropperSample &sample);
     void Zoom1X1Click(int tag);
     void Cross1Click(int tag);
     int checkedCrosshairMode() const;
@@ -297,15 +291,9 @@ private:
     pigmora::RandomGenerator m_random;
     bool Dragging = false;
 
-    ScreenSampler *abfColorPicker1 = nullptr;
-    QCursor m_eyedropCursor;
-    // Sampling while a button is held on the grab button, under the eyedropper pointer.
-    bool m_samplingWhileHeld = false;
-    int CrosshairMode = 0;
-    int OriginX = 0;
-    int OriginY = 0;
-    // What Escape restores when sampling runs until a click.
-    pigmora::TColor m_colorBeforeGrab = 0;
+    Eyedropper *abfColorPicker1 = nullptr;
+    // The inputs are held from the start of sampling until its first tick or its end.
+    bool m_changesHeldBySampling = false;
     bool m_shown = false;
 
     WindowMover *m_mover = nullptr;

@@ -5,8 +5,6 @@
 namespace {
 
 constexpr int ringWidth = 2;
-// Between the sampled area and its ring, so a ring drawn a pixel off still misses the area.
-constexpr int ringGap = 1;
 constexpr int lensGap = 12;
 constexpr int border = 2;
 constexpr int codeBarHeight = 22;
@@ -46,9 +44,9 @@ QRect lensPlace(QPoint pointer, const QRect &display, const QRect &ring, QSize l
 }
 
 PointerPicture pickPointerPicture(QPoint pointer, const QRect &display, const QRect &sampled, const QImage &magnified,
-                                  QColor colour, const QString &code)
+                                  QColor colour, const QString &code, int gap)
 {
-    const int outside = ringGap + ringWidth;
+    const int outside = gap + ringWidth;
     const QRect ring = sampled.adjusted(-outside, -outside, outside, outside);
     const QRect lens = lensPlace(pointer, display, ring, lensSizeFor(magnified.size()));
     const QRect bounds = ring | lens;

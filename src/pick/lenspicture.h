@@ -25,6 +25,7 @@ QSize lensSizeFor(QSize magnified);
 QRect lensPlace(QPoint pointer, const QRect &display, const QRect &ring, QSize lens);
 
 // `sampled` is the captured area relative to the pointer's pixel, `display` the display the
-// pointer is on (device pixels, empty when unknown).
+// pointer is on (device pixels, empty when unknown), `gap` the desktop left between the area
+// and its ring.
 PointerPicture pickPointerPicture(QPoint pointer, const QRect &display, const QRect &sampled, const QImage &magnified,
-                                  QColor colour, const QString &code);
+                                  QColor colour, const QString &code, int gap);

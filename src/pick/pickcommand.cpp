@@ -47,8 +47,7 @@ int runPick(int &argc, char **argv, const PickRequest &request)
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.Pigmora"));
     endStartupFeedback(startupId);
     const PickSettings settings = readPickSettings();
-    const std::unique_ptr<ScreenAccess> screen = createScreenAccess();
-    PickSession session(*screen, settings, pickFormat(request, settings));
+    PickSession session(createScreenAccess(), settings, pickFormat(request, settings));
 
     int status = notPickedStatus;
     QObject::connect(&session, &PickSession::picked, &application, [&](QColor, const QString &code) {

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "pick/picksettings.h"
-#include "screen/screenaccess.h"
+#include "views/eyedropper.h"
 
 #include <QObject>
-
-class QTimer;
 
 // One pick of one pixel's colour from the screen, without the window. On desktops whose
 // screen the program reads live, the pointer and the keyboard are taken, the pointer
@@ -17,8 +15,8 @@ class PickSession : public QObject
 
 public:
     // `formatIndex` is the code format the lens shows.
-    PickSession(ScreenAccess &screen, const PickSettings &settings, int formatIndex, QObject *parent = nullptr);
-    ~PickSession() override;
+    PickSession(std::unique_ptr<ScreenAccess> screen, const PickSettings &settings, int formatIndex,
+                QObject *parent = nullptr);
 
     void start();
 
@@ -30,14 +28,10 @@ Q_SIGNALS:
     void failed(const QString &reason);
 
 private:
-    void startLive();
-    void pickWithDesktopPicker();
-    void tick();
-    void end(Qt::MouseButton button);
+    void showLens(const EyedropperSample &sample);
+    void finish(const EyedropperResult &result);
+    void desktopPickEnded(std::optional<QColor> colour);
 
-    ScreenAccess &m_screen;
-    PickSettings m_settings;
+    Eyedropper m_eyedropper;
     int m_formatIndex;
-    QTimer *m_timer;
-    bool m_sampling = false;
 };

@@ -48,9 +48,9 @@ PortalScreenAccess::PortalScreenAccess(PortalTimeouts timeouts) : m_timeouts(tim
 
 PortalScreenAccess::~PortalScreenAccess() = default;
 
-ScreenAccess::Kind PortalScreenAccess::kind() const
+DesktopPicker *PortalScreenAccess::desktopPicker()
 {
-    return m_support == Support::Missing ? Kind::Unavailable : Kind::PickOnce;
+    return m_support == Support::Missing ? nullptr : this;
 }
 
 QString PortalScreenAccess::limitation() const
@@ -61,9 +61,9 @@ QString PortalScreenAccess::limitation() const
     return QStringLiteral("Захват цвета недоступен: рабочий стол не даёт программам читать экран, а %1").arg(m_missing);
 }
 
-void PortalScreenAccess::notifyKindChanges(KindChanged changed)
+void PortalScreenAccess::notifyChanges(std::function<void()> changed)
 {
-    m_kindChanged = std::move(changed);
+    m_changed = std::move(changed);
 }
 
 void PortalScreenAccess::queryVersion()
@@ -114,18 +114,18 @@ void PortalScreenAccess::decide(Support support, const QString &missing)
     m_support = support;
     m_missing = missing;
     if (m_waitingPick) {
-        PickHandler waiting = std::move(m_waitingPick);
+        Picked waiting = std::move(m_waitingPick);
         m_waitingPick = nullptr;
         if (support == Support::Picks)
             callPickColor(m_waitingParent, std::move(waiting));
         else
             waiting(std::nullopt);
     }
-    if (changed && m_kindChanged)
-        m_kindChanged();
+    if (changed && m_changed)
+        m_changed();
 }
 
-void PortalScreenAccess::pickColor(QWindow *parent, PickHandler done)
+void PortalScreenAccess::pickColor(QWindow *parent, Picked done)
 {
     endOpenPick();
     switch (m_support) {
@@ -143,7 +143,7 @@ void PortalScreenAccess::pickColor(QWindow *parent, PickHandler done)
 void PortalScreenAccess::endOpenPick()
 {
     if (m_waitingPick) {
-        const PickHandler waiting = std::move(m_waitingPick);
+        const Picked waiting = std::move(m_waitingPick);
         m_waitingPick = nullptr;
         waiting(std::nullopt);
     }
@@ -151,7 +151,7 @@ void PortalScreenAccess::endOpenPick()
         m_openRequest->close();
 }
 
-void PortalScreenAccess::callPickColor(QWindow *parent, PickHandler done)
+void PortalScreenAccess::callPickColor(QWindow *parent, Picked done)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString token = QStringLiteral("pigmora%1").arg(++m_requests);

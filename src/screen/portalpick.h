@@ -25,7 +25,7 @@ struct PortalTimeouts
 // Nothing here waits for the portal: it may be starting on its first use, or hung. Only a
 // definite answer (no portal, or one too old for PickColor) makes the backend Unavailable;
 // a portal that does not answer in time is asked again at the next pick.
-class PortalScreenAccess : public ScreenAccess
+class PortalScreenAccess : public ScreenAccess, private DesktopPicker
 {
 public:
     // Starts asking the session bus, without waiting, whether a portal with PickColor
@@ -34,29 +34,31 @@ public:
     // Open picks end without calling their `done`.
     ~PortalScreenAccess() override;
 
-    Kind kind() const override;
+    // None once the portal is known to be missing or too old.
+    DesktopPicker *desktopPicker() override;
     QString limitation() const override;
-    void notifyKindChanges(KindChanged changed) override;
-    // A pick whose picker never answers stays open until the next pick closes it: the user
-    // may take any time to pick, and can press again when the picker does not show.
-    void pickColor(QWindow *parent, PickHandler done) override;
+    void notifyChanges(std::function<void()> changed) override;
 
 private:
+    // A pick whose picker never answers stays open until the next pick closes it: the user
+    // may take any time to pick, and can press again when the picker does not show.
+    void pickColor(QWindow *parent, Picked done) override;
+
     enum class Support { Unknown, Picks, Missing };
 
     void queryVersion();
     void takeVersionAnswer(const QDBusMessage &answer);
     void decide(Support support, const QString &missing = {});
-    void callPickColor(QWindow *parent, PickHandler done);
+    void callPickColor(QWindow *parent, Picked done);
     void endOpenPick();
 
     PortalTimeouts m_timeouts;
     Support m_support = Support::Unknown;
     QString m_missing;
-    KindChanged m_kindChanged;
+    std::function<void()> m_changed;
     bool m_querying = false;
     // The pick that waits for the version answer.
-    PickHandler m_waitingPick;
+    Picked m_waitingPick;
     QPointer<QWindow> m_waitingParent;
     QPointer<PortalRequest> m_openRequest;
     int m_requests = 0;

@@ -14,7 +14,7 @@ constexpr QLatin1String requestInterface("org.freedesktop.portal.Request");
 
 } // namespace
 
-PortalRequest::PortalRequest(const QDBusConnection &bus, const QString &path, ScreenAccess::PickHandler done,
+PortalRequest::PortalRequest(const QDBusConnection &bus, const QString &path, DesktopPicker::Picked done,
                              QObject *parent)
     : QObject(parent)
     , m_bus(bus)
@@ -50,7 +50,7 @@ void PortalRequest::finish(std::optional<QColor> color)
 {
     if (!m_done)
         return;
-    const ScreenAccess::PickHandler done = std::move(m_done);
+    const DesktopPicker::Picked done = std::move(m_done);
     m_done = nullptr;
     deleteLater();
     done(color);

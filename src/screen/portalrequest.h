@@ -13,7 +13,7 @@ class PortalRequest : public QObject
     Q_OBJECT
 
 public:
-    PortalRequest(const QDBusConnection &bus, const QString &path, ScreenAccess::PickHandler done, QObject *parent);
+    PortalRequest(const QDBusConnection &bus, const QString &path, DesktopPicker::Picked done, QObject *parent);
     ~PortalRequest() override;
 
     // The portal may answer on another path than the one predicted; listen there instead.
@@ -30,5 +30,5 @@ private:
 
     QDBusConnection m_bus;
     QString m_path;
-    ScreenAccess::PickHandler m_done;
+    DesktopPicker::Picked m_done;
 };

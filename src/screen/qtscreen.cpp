@@ -1,5 +1,7 @@
 #include "screen/qtscreen.h"
 
+#include "screen/logicalpixels.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
@@ -10,15 +12,6 @@
 
 namespace {
 
-// Qt keeps a screen's top-left as it is and scales only its size, so a screen's device
-// pixels start at its logical top-left.
-QRect deviceRect(const QScreen *screen)
-{
-    const QRect logical = screen->geometry();
-    const qreal ratio = screen->devicePixelRatio();
-    return {logical.topLeft(), QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio))};
-}
-
 QScreen *screenNear(QPoint position)
 {
     if (QScreen *screen = QGuiApplication::screenAt(position))
@@ -28,20 +21,31 @@ QScreen *screenNear(QPoint position)
 
 } // namespace
 
-QPoint QtScreenAccess::pointerPixel()
+std::optional<PointerReading> QtScreenAccess::readPointer()
 {
     const QPoint position = QCursor::pos();
     const QScreen *screen = screenNear(position);
     if (!screen)
-        return position;
+        return PointerReading{position, position};
     const QPoint origin = screen->geometry().topLeft();
     const qreal ratio = screen->devicePixelRatio();
-    return origin + QPoint(qRound((position.x() - origin.x()) * ratio), qRound((position.y() - origin.y()) * ratio));
+    return PointerReading{
+        origin + QPoint(qRound((position.x() - origin.x()) * ratio), qRound((position.y() - origin.y()) * ratio)),
+        position};
 }
 
-QPoint QtScreenAccess::pointerPosition()
+PointerReading QtScreenAccess::readingAt(QPointF logicalPosition) const
 {
-    return QCursor::pos();
+    return readingOfLogicalPosition(logicalPosition);
+}
+
+QRect QtScreenAccess::displayAt(QPoint pixel) const
+{
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (deviceRectOf(screen).contains(pixel))
+            return deviceRectOf(screen);
+    }
+    return {};
 }
 
 QImage QtScreenAccess::capture(const QRect &rect)
@@ -49,7 +53,7 @@ QImage QtScreenAccess::capture(const QRect &rect)
     QImage image(rect.size(), QImage::Format_RGB32);
     image.fill(Qt::black);
     for (QScreen *screen : QGuiApplication::screens()) {
-        const QRect device = deviceRect(screen);
+        const QRect device = deviceRectOf(screen);
         const QRect shown = rect & device;
         if (shown.isEmpty())
             continue;

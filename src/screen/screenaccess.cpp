@@ -1,5 +1,6 @@
 #include "screen/screenaccess.h"
 
+#include "screen/desktop.h"
 #include "screen/portalpick.h"
 #include "screen/qtscreen.h"
 #include "screen/screenlog.h"
@@ -9,15 +10,6 @@
 #include <QGuiApplication>
 
 namespace {
-
-// No application may read the screen of a Wayland session, not even through XWayland,
-// which shows only the X clients.
-bool onWayland()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform.startsWith(QLatin1String("wayland"))
-        || (platform == QLatin1String("xcb") && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
-}
 
 // wlroots compositors are known by the globals they offer, whatever their name.
 std::unique_ptr<ScreenAccess> waylandAccess()
@@ -60,7 +52,7 @@ std::unique_ptr<ScreenAccess> createScreenAccess()
         return liveAccess();
     if (forced == "wlroots")
         return waylandAccess();
-    if (onWayland()) {
+    if (sessionDesktop() == Desktop::Wayland) {
         qCDebug(lcScreen) << "a Wayland session: X11 and Qt's grab would see only X clients";
         return waylandAccess();
     }

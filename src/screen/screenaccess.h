@@ -13,100 +13,129 @@
 
 class QWindow;
 
-// What the eyedropper reads from the displays. One implementation per desktop platform;
-// createScreenAccess() chooses one when the eyedropper is first used.
-//
-// Device pixels: the pixels of the whole desktop as the display hardware has them, origin
-// at the top-left of the desktop, never scaled by a Qt scale factor. pointerPixel() and
-// capture() both work in them, so the pointer's pixel is always inside its own capture.
-class ScreenAccess
+// Device pixels: the pixels of the whole desktop as the display hardware has them, origin at
+// the top-left of the desktop, never scaled by a Qt scale factor. A pointer reading and a
+// capture both work in them, so the pointer's pixel is always inside its own capture.
+
+// One read of the pointer: its device pixel and its position in Qt's global logical
+// coordinates (the coordinate readout), taken together.
+struct PointerReading
 {
-public:
-    enum class Kind {
-        Live, // pointerPixel(), pointerPosition() and capture() work at every tick
-        PickOnce, // only pickColor() works: the desktop runs its own one-colour picker
-        Unavailable // nothing works; limitation() says why
-    };
+    QPoint pixel;
+    QPoint position;
 
-    using PickHandler = std::function<void(std::optional<QColor>)>;
-    // Called with the mouse button the user picked with, or Qt::NoButton when they cancelled
-    // (or sampling cannot go on).
-    using SamplingEnded = std::function<void(Qt::MouseButton button)>;
-    // A key the user pressed while the backend's cover had the keyboard.
-    using SamplingKey = std::function<void(QKeyCombination key)>;
-    using KindChanged = std::function<void()>;
-
-    virtual ~ScreenAccess() = default;
-
-    virtual Kind kind() const = 0;
-    // For the grab button's tooltip when kind() is not Live, a sentence saying what the
-    // user cannot do and why; empty when kind() is Live.
-    virtual QString limitation() const = 0;
-    // Backends that learn what they can do only from a later answer (the portal's) call
-    // `changed` each time kind() or limitation() changes.
-    virtual void notifyKindChanges(KindChanged changed) { (void)changed; }
-
-    // The pointer's device pixel, read afresh; exact at any scale factor (no rounding
-    // through logical coordinates).
-    virtual QPoint pointerPixel() { return {}; }
-    // The pointer in Qt's global logical coordinates, read afresh (the coordinate readout).
-    virtual QPoint pointerPosition() { return {}; }
-    // The device pixels of `rect` as an opaque Format_RGB32 image of exactly rect.size(),
-    // image pixel (0, 0) being rect.topLeft(). The rectangle is never moved or clipped:
-    // every pixel that lies outside all displays (beyond the desktop's edge, or in a gap
-    // between monitors of different sizes) is black.
-    virtual QImage capture(const QRect &rect)
+    friend bool operator==(const PointerReading &a, const PointerReading &b)
     {
-        QImage black(rect.size(), QImage::Format_RGB32);
-        black.fill(Qt::black);
-        return black;
-    }
-
-    // Live backends that can follow the pointer only while a surface of their own covers the
-    // desktop (wlroots): sampling then runs from a click on the grab button until the user
-    // clicks anywhere or presses Escape, rather than while the button is held.
-    virtual bool samplesUntilClick() const { return false; }
-    // Live backends that can take the pointer and the keyboard from every other window, as
-    // the one-shot pick of the command line needs: all that samplesUntilClick(), and X11.
-    virtual bool canSampleUntilClick() const { return samplesUntilClick(); }
-    // canSampleUntilClick(): takes the pointer and the keyboard; `ended` is called when the
-    // user clicks or presses Escape (or sampling cannot go on), and `key` for any other key,
-    // until endSampling() gives them back.
-    virtual void beginSampling(SamplingEnded ended, SamplingKey key)
-    {
-        (void)ended;
-        (void)key;
-    }
-    virtual void endSampling() { }
-    // While sampling until a click: the pointer shows `picture` (device pixels, transparent
-    // where it shows nothing) with its hot spot at `hotSpot`; a null picture gives the
-    // backend's own pointer back. A compositor that draws the pointer into its frames puts
-    // the picture into capture() too, so whatever it shows must lie clear of the captured
-    // area around the hot spot.
-    virtual void setPointerPicture(const QImage &picture, QPoint hotSpot)
-    {
-        (void)picture;
-        (void)hotSpot;
-    }
-    // The display that shows the device pixel, in device pixels; empty when unknown or none.
-    virtual QRect displayAt(QPoint pixel) const
-    {
-        (void)pixel;
-        return {};
-    }
-
-    // PickOnce: asks the desktop for one colour and later calls `done` exactly once, with
-    // the colour, or with nothing when the user cancelled or the request failed or timed
-    // out. A new pick while one is open ends the open one with nothing first. `parent` is
-    // the window the picker belongs to (may be null).
-    virtual void pickColor(QWindow *parent, PickHandler done)
-    {
-        (void)parent;
-        done(std::nullopt);
+        return a.pixel == b.pixel && a.position == b.position;
     }
 };
 
-// The backend for the platform the program runs on. The environment variable
+// How a session that took the pointer ended.
+struct SamplingEnd
+{
+    enum class Reason {
+        Clicked, // a button was pressed at `at`
+        Cancelled, // Escape, or the program let go
+        Failed // sampling cannot go on; `message` says why
+    };
+    Reason reason = Reason::Cancelled;
+    Qt::MouseButton button = Qt::NoButton;
+    PointerReading at;
+    QString message;
+};
+
+// Copies regions of the desktop.
+class RegionCapture
+{
+public:
+    // The device pixels of `rect` as an opaque Format_RGB32 image of exactly rect.size(),
+    // image pixel (0, 0) being rect.topLeft(). The rectangle is never moved or clipped:
+    // every pixel that lies outside all displays is black. A null image when the desktop
+    // cannot be read now.
+    virtual QImage capture(const QRect &rect) = 0;
+    // The display that shows the device pixel, in device pixels; empty when unknown or none.
+    virtual QRect displayAt(QPoint pixel) const = 0;
+
+protected:
+    ~RegionCapture() = default;
+};
+
+// Reads the pointer wherever it is, without taking it from other windows.
+class PointerFollower
+{
+public:
+    virtual std::optional<PointerReading> readPointer() = 0;
+    // The device pixel and position of a position Qt reported in a mouse event.
+    virtual PointerReading readingAt(QPointF logicalPosition) const = 0;
+
+protected:
+    ~PointerFollower() = default;
+};
+
+// Takes the pointer and the keyboard from every other window until the user clicks or
+// presses Escape: no other window sees that click. While taken the pointer can be read
+// anywhere and shows a picture of the caller's.
+class PointerTaker
+{
+public:
+    using Ended = std::function<void(const SamplingEnd &end)>;
+    // A key other than Escape, which the program's windows do not receive meanwhile.
+    using KeyTyped = std::function<void(QKeyCombination key)>;
+
+    // `ended` is called once, later, unless giveBack() comes first.
+    virtual void take(Ended ended, KeyTyped key) = 0;
+    virtual void giveBack() = 0;
+    // While taken: the last position seen, read once.
+    virtual std::optional<PointerReading> readTakenPointer() = 0;
+    // While taken the pointer marks the area a capture around it reads: `area` is that area
+    // in device pixels relative to the pointer's pixel, and `speed` how far the pointer
+    // moved in device pixels during the last tick, so the marks keep clear of what the next
+    // capture reads. With a `picture` (device pixels, transparent where it shows nothing,
+    // `hotSpot` on the pointer's pixel) the pointer shows it instead; it must then keep
+    // clear of the area itself.
+    virtual void markSampledArea(const QRect &area, int speed) = 0;
+    virtual void setPointerPicture(const QImage &picture, QPoint hotSpot) = 0;
+
+protected:
+    ~PointerTaker() = default;
+};
+
+// The desktop's own picker of one colour.
+class DesktopPicker
+{
+public:
+    using Picked = std::function<void(std::optional<QColor>)>;
+    // Later calls `done` exactly once, with the colour, or with nothing when the user
+    // cancelled or the request failed or timed out. A new pick while one is open ends the
+    // open one with nothing first. `parent` is the window the picker belongs to (may be null).
+    virtual void pickColor(QWindow *parent, Picked done) = 0;
+
+protected:
+    ~DesktopPicker() = default;
+};
+
+// What the program can do with the screen of the desktop it runs on: each backend offers
+// some of the capabilities above. createScreenAccess() chooses one when the eyedropper is
+// first used.
+class ScreenAccess
+{
+public:
+    virtual ~ScreenAccess() = default;
+
+    virtual RegionCapture *regionCapture() { return nullptr; }
+    virtual PointerFollower *pointerFollower() { return nullptr; }
+    virtual PointerTaker *pointerTaker() { return nullptr; }
+    virtual DesktopPicker *desktopPicker() { return nullptr; }
+
+    // For the grab button's tooltip, a sentence saying what the user cannot do and why;
+    // empty where the screen is read live.
+    virtual QString limitation() const = 0;
+    // Backends that learn what they can do only from a later answer (the portal's) call
+    // `changed` each time their capabilities or limitation() change.
+    virtual void notifyChanges(std::function<void()> changed) { (void)changed; }
+};
+
+// The backend for the desktop the program runs on. The environment variable
 // PIGMORA_SCREEN_BACKEND ("x11", "wlroots", "qt" or "portal") forces one, for tests and for
 // desktops that are detected wrongly.
 std::unique_ptr<ScreenAccess> createScreenAccess();

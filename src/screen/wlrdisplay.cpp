@@ -6,6 +6,7 @@
 #include <wayland/wlr-screencopy-unstable-v1-client.h>
 #include <wayland/xdg-output-unstable-v1-client.h>
 
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
 
 #include <wayland-client.h>
@@ -25,6 +26,8 @@ namespace {
 
 // Keymaps are some tens of kilobytes; a larger size is not one.
 constexpr uint32_t MaxKeymapSize = 4 * 1024 * 1024;
+// A compositor answers a round trip within milliseconds; this only bounds a stuck one.
+constexpr int RoundtripTimeoutMs = 1000;
 
 template <typename... Args>
 void ignoreEvent(void *, Args...)
@@ -195,7 +198,21 @@ bool WlrDisplay::roundtrip()
 {
     if (m_broken)
         return false;
-    return wl_display_roundtrip(m_display) >= 0 || fail();
+    bool answered = false;
+    static const wl_callback_listener syncListener = {
+        [](void *data, wl_callback *, uint32_t) { *static_cast<bool *>(data) = true; },
+    };
+    wl_callback *sync = wl_display_sync(m_display);
+    wl_callback_add_listener(sync, &syncListener, &answered);
+    const QDeadlineTimer deadline(RoundtripTimeoutMs);
+    while (!answered && !m_broken && !deadline.hasExpired())
+        dispatchOnce(int(deadline.remainingTime()));
+    wl_callback_destroy(sync);
+    if (!answered) {
+        qCDebug(lcScreen) << "wlroots: the compositor did not answer a round trip";
+        return fail();
+    }
+    return true;
 }
 
 bool WlrDisplay::dispatchOnce(int timeoutMs)

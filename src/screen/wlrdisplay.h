@@ -88,8 +88,12 @@ public:
     // Sends the queued requests, waits at most `timeoutMs` for events and dispatches them.
     // False when nothing arrived in time or the connection is broken.
     bool dispatchOnce(int timeoutMs);
+    // Waits until the compositor has handled every request sent so far. A compositor that
+    // does not answer within a second counts as stuck: the connection is broken then.
     bool roundtrip();
     bool isBroken() const { return m_broken; }
+    // Counts the connection as broken, for a compositor that has stopped answering.
+    void giveUp() { fail(); }
 
 Q_SIGNALS:
     // Emitted while events are dispatched; an output's place and scale arrive later.

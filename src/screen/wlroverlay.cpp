@@ -15,13 +15,6 @@ namespace {
 // so it shows on any background, each one logical pixel wide.
 constexpr QRgb RingOuter = 0xff000000;
 constexpr QRgb RingInner = 0xffffffff;
-// One device pixel of desktop between the ring and the area. The compositor draws the ring
-// at its own pointer position, which it tells us rounded to 1/256 pixel: just short of a
-// pixel's edge (where sway's own pointer commands put it for some positions) its pointer
-// pixel is one left of or above ours. It also draws the pointer on each output on that
-// output's own pixel grid, so on a neighbour of another scale the ring can come a pixel
-// nearer.
-constexpr int RingGap = 1;
 
 // Linux's code of the left button; the next codes are the right, the middle and the extra
 // buttons, in Qt's order of its button flags.
@@ -157,9 +150,10 @@ void WlrOverlay::destroySurface(Surface &surface)
     surface.buffer.release();
 }
 
-void WlrOverlay::setSampledArea(const QRect &area)
+void WlrOverlay::setSampledArea(const QRect &area, int gap)
 {
     m_sampledArea = area;
+    m_ringGap = gap;
     showPointerImage();
 }
 
@@ -180,9 +174,9 @@ void WlrOverlay::showPointerImage()
         m_pointerImage.show({}, {}, m_pointerScale);
         return;
     }
-    if (m_ringArea != m_sampledArea || m_ringScale != m_pointerScale) {
+    if (m_ringArea != m_sampledArea || m_ringDrawnGap != m_ringGap || m_ringScale != m_pointerScale) {
         const int scale = m_pointerScale;
-        const int margin = RingGap + 2 * scale;
+        const int margin = m_ringGap + 2 * scale;
         m_ring = QImage(m_sampledArea.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&m_ring);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -190,6 +184,7 @@ void WlrOverlay::showPointerImage()
         painter.fillRect(m_ring.rect().adjusted(scale, scale, -scale, -scale), QColor::fromRgba(RingInner));
         painter.fillRect(m_ring.rect().adjusted(2 * scale, 2 * scale, -2 * scale, -2 * scale), Qt::transparent);
         m_ringArea = m_sampledArea;
+        m_ringDrawnGap = m_ringGap;
         m_ringScale = scale;
         m_ringHotSpot = QPoint(margin, margin) - m_sampledArea.topLeft();
     }
@@ -251,11 +246,13 @@ void WlrOverlay::pointerMoved(double x, double y)
 
 void WlrOverlay::buttonPressed(uint32_t code)
 {
-    if (!m_pointerOutputName)
+    // Where the press happened, not where the pointer is when the event loop gets to it.
+    const auto position = pointerPosition();
+    if (!position)
         return;
     const Qt::MouseButton button = qtButton(code);
     QMetaObject::invokeMethod(
-        this, [this, button] { Q_EMIT clicked(button); }, Qt::QueuedConnection);
+        this, [this, button, at = *position] { Q_EMIT clicked(button, at); }, Qt::QueuedConnection);
 }
 
 void WlrOverlay::keyPressed(uint32_t keysym, Qt::KeyboardModifiers modifiers)

@@ -37,9 +37,10 @@ public:
 
     // The area the eyedropper reads, in device pixels of the pointer's output counted from
     // the pointer's device pixel (so it contains (0, 0)); a null area hides the pointer. The
-    // pointer's image is then a ring just outside it, which the compositor moves with the
-    // pointer: only a new area (another zoom, another scale) sends a new image.
-    void setSampledArea(const QRect &area);
+    // pointer's image is then a ring `gap` device pixels outside it, which the compositor
+    // moves with the pointer: only a new area or gap (another zoom, scale or speed) sends a
+    // new image.
+    void setSampledArea(const QRect &area, int gap);
     // In place of the ring, `picture` (device pixels of the pointer's output) with `hotSpot`
     // on the pointer's device pixel, until a null picture gives the ring back or the overlay
     // is hidden.
@@ -51,8 +52,9 @@ public:
     std::shared_ptr<const WlrOutput> pointerOutput() const;
 
 Q_SIGNALS:
-    // A button was pressed (as Qt names it; one Qt has no name for is Qt::ExtraButton24).
-    void clicked(Qt::MouseButton button);
+    // A button was pressed (as Qt names it; one Qt has no name for is Qt::ExtraButton24)
+    // with the pointer at `position`, in the desktop's logical coordinates.
+    void clicked(Qt::MouseButton button, QPointF position);
     void cancelled();
     // A key other than Escape, pressed while the overlay has the keyboard.
     void keyTyped(QKeyCombination key);
@@ -91,8 +93,10 @@ private:
     int m_pointerScale = 1; // of the output the pointer last entered
     WlrPointerImage m_pointerImage;
     QRect m_sampledArea;
-    QImage m_ring; // drawn for m_ringArea at m_ringScale, hot spot at m_ringHotSpot
+    int m_ringGap = 0;
+    QImage m_ring; // drawn for m_ringArea and m_ringGap at m_ringScale, hot spot at m_ringHotSpot
     QRect m_ringArea;
+    int m_ringDrawnGap = 0;
     int m_ringScale = 0;
     QPoint m_ringHotSpot;
     QImage m_picture;

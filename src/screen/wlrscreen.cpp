@@ -1,6 +1,20 @@
 #include "screen/wlrscreen.h"
 
+#include "screen/markgap.h"
+
 #include <cmath>
+
+namespace {
+
+// Captures that get no answer in a row before the compositor counts as stuck.
+constexpr int unansweredCapturesAllowed = 3;
+
+QString lostConnection()
+{
+    return QStringLiteral("связь с композитором Wayland прервалась");
+}
+
+} // namespace
 
 std::unique_ptr<WlrScreenAccess> WlrScreenAccess::create()
 {
@@ -26,8 +40,10 @@ bool WlrScreenAccess::useConnection(std::unique_ptr<WlrDisplay> display)
         return false;
     m_connection = std::make_unique<Connection>(std::move(display));
     QObject::connect(&m_connection->overlay, &WlrOverlay::clicked, &m_events,
-                     [this](Qt::MouseButton button) { endByUser(button); });
-    QObject::connect(&m_connection->overlay, &WlrOverlay::cancelled, &m_events, [this] { endByUser(Qt::NoButton); });
+                     [this](Qt::MouseButton button, QPointF position) {
+                         end({SamplingEnd::Reason::Clicked, button, readingOf(position, nullptr), {}});
+                     });
+    QObject::connect(&m_connection->overlay, &WlrOverlay::cancelled, &m_events, [this] { end({}); });
     QObject::connect(&m_connection->overlay, &WlrOverlay::keyTyped, &m_events, [this](QKeyCombination key) {
         if (m_key)
             m_key(key);
@@ -40,32 +56,34 @@ bool WlrScreenAccess::useConnection(std::unique_ptr<WlrDisplay> display)
 
 void WlrScreenAccess::dropConnection()
 {
-    endByUser(Qt::NoButton);
+    end({SamplingEnd::Reason::Failed, Qt::NoButton, {}, lostConnection()});
     m_pointerOutput.reset();
     m_connection.reset();
 }
 
-void WlrScreenAccess::endByUser(Qt::MouseButton button)
+void WlrScreenAccess::end(const SamplingEnd &end)
 {
-    // The caller's handler ends sampling, which clears m_ended.
-    if (const SamplingEnded ended = m_ended)
-        ended(button);
+    // The caller's handler gives the pointer back, which clears m_ended.
+    if (const Ended ended = m_ended)
+        ended(end);
 }
 
-void WlrScreenAccess::beginSampling(SamplingEnded ended, SamplingKey key)
+void WlrScreenAccess::take(Ended ended, KeyTyped key)
 {
     m_ended = std::move(ended);
     m_key = std::move(key);
     if (!m_connection && !useConnection(WlrDisplay::connectToCompositor())) {
         // The caller starts its sampling after this returns; end it from the event loop.
         QMetaObject::invokeMethod(
-            &m_events, [this] { endByUser(Qt::NoButton); }, Qt::QueuedConnection);
+            &m_events, [this] { end({SamplingEnd::Reason::Failed, Qt::NoButton, {}, lostConnection()}); },
+            Qt::QueuedConnection);
         return;
     }
+    m_connection->capturesUnanswered = 0;
     m_connection->overlay.show();
 }
 
-void WlrScreenAccess::endSampling()
+void WlrScreenAccess::giveBack()
 {
     m_ended = nullptr;
     m_key = nullptr;
@@ -75,6 +93,10 @@ void WlrScreenAccess::endSampling()
 
 std::shared_ptr<const WlrOutput> WlrScreenAccess::followPointer()
 {
+    if (!m_connection)
+        return nullptr;
+    // What has arrived by now, so the position is as fresh as the capture that follows.
+    m_connection->display->dispatchOnce(0);
     if (!m_connection)
         return nullptr;
     if (const auto position = m_connection->overlay.pointerPosition()) {
@@ -87,29 +109,44 @@ std::shared_ptr<const WlrOutput> WlrScreenAccess::followPointer()
     return m_pointerOutput;
 }
 
+std::optional<PointerReading> WlrScreenAccess::readTakenPointer()
+{
+    const auto output = followPointer();
+    if (!m_connection)
+        return std::nullopt;
+    return readingOf(m_pointer, output);
+}
+
+PointerReading WlrScreenAccess::readingOf(QPointF position, std::shared_ptr<const WlrOutput> output) const
+{
+    if (!output && m_connection) {
+        for (const auto &candidate : m_connection->display->outputs()) {
+            if (QRectF(candidate->logical).contains(position))
+                output = candidate;
+        }
+    }
+    return {devicePixel(position, output), QPoint(int(std::floor(position.x())), int(std::floor(position.y())))};
+}
+
+void WlrScreenAccess::markSampledArea(const QRect &area, int speed)
+{
+    if (!m_connection)
+        return;
+    m_connection->overlay.setSampledArea(area.contains(QPoint(0, 0)) ? area : QRect(), markGap(speed));
+}
+
 void WlrScreenAccess::setPointerPicture(const QImage &picture, QPoint hotSpot)
 {
     if (m_connection)
         m_connection->overlay.setPointerPicture(picture, hotSpot);
 }
 
-QPoint WlrScreenAccess::pointerPixel()
-{
-    return devicePixel(followPointer());
-}
-
-QPoint WlrScreenAccess::devicePixel(const std::shared_ptr<const WlrOutput> &output) const
+QPoint WlrScreenAccess::devicePixel(QPointF position, const std::shared_ptr<const WlrOutput> &output)
 {
     if (!output)
-        return QPoint(int(std::floor(m_pointer.x())), int(std::floor(m_pointer.y())));
-    const QPointF local = (m_pointer - QPointF(output->logical.topLeft())) * output->scale;
+        return QPoint(int(std::floor(position.x())), int(std::floor(position.y())));
+    const QPointF local = (position - QPointF(output->logical.topLeft())) * output->scale;
     return output->logical.topLeft() + QPoint(int(std::floor(local.x())), int(std::floor(local.y())));
-}
-
-QPoint WlrScreenAccess::pointerPosition()
-{
-    followPointer();
-    return QPoint(int(std::floor(m_pointer.x())), int(std::floor(m_pointer.y())));
 }
 
 QRect WlrScreenAccess::displayAt(QPoint pixel) const
@@ -132,16 +169,18 @@ QRect WlrScreenAccess::displayAt(QPoint pixel) const
 
 QImage WlrScreenAccess::capture(const QRect &rect)
 {
-    const auto output = followPointer();
     if (!m_connection)
         return {};
+    const auto output = m_pointerOutput;
     QImage image(rect.size(), QImage::Format_RGB32);
     const int scale = output ? output->scale : 1;
     const QPointF anchor = output ? QPointF(output->logical.topLeft()) : QPointF();
     const QPointF origin = anchor + (QPointF(rect.topLeft()) - anchor) / scale;
-    // The ring goes around the area before the copy, so the copy never finds it inside.
-    const QRect aroundPointer = rect.translated(-devicePixel(output));
-    m_connection->overlay.setSampledArea(aroundPointer.contains(QPoint(0, 0)) ? aroundPointer : QRect());
-    const bool captured = m_connection->capture.capture(image, origin, scale);
-    return captured ? image : QImage();
+    if (m_connection->capture.capture(image, origin, scale)) {
+        m_connection->capturesUnanswered = 0;
+        return image;
+    }
+    if (++m_connection->capturesUnanswered >= unansweredCapturesAllowed)
+        m_connection->display->giveUp();
+    return {};
 }

@@ -1,6 +1,6 @@
 #include "screen/x11pointergrab.h"
 
-#include "screen/screenlog.h"
+#include "screen/logicalpixels.h"
 #include "screen/xcbreply.h"
 
 #include <QCoreApplication>
@@ -45,8 +45,8 @@ X11PointerGrab::X11PointerGrab(xcb_connection_t *connection, uint32_t root) : m_
             m_retry.start();
             return;
         }
-        qCWarning(lcScreen) << "another program holds the pointer or the keyboard";
-        finish(Qt::NoButton);
+        finish({SamplingEnd::Reason::Failed, Qt::NoButton, {},
+                QStringLiteral("другая программа держит указатель или клавиатуру")});
     });
 }
 
@@ -55,7 +55,7 @@ X11PointerGrab::~X11PointerGrab()
     end();
 }
 
-void X11PointerGrab::begin(ScreenAccess::SamplingEnded ended)
+void X11PointerGrab::begin(PointerTaker::Ended ended)
 {
     m_ended = std::move(ended);
     if (m_escapeKeycodes.empty())
@@ -100,11 +100,11 @@ bool X11PointerGrab::tryGrab()
     return true;
 }
 
-void X11PointerGrab::finish(Qt::MouseButton button)
+void X11PointerGrab::finish(const SamplingEnd &end)
 {
     // The handler ends the grab, which clears m_ended.
-    if (const ScreenAccess::SamplingEnded ended = m_ended)
-        ended(button);
+    if (const PointerTaker::Ended ended = m_ended)
+        ended(end);
 }
 
 bool X11PointerGrab::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
@@ -115,14 +115,16 @@ bool X11PointerGrab::nativeEventFilter(const QByteArray &eventType, void *messag
     switch (event->response_type & 0x7f) {
     case XCB_BUTTON_PRESS: {
         const auto *press = reinterpret_cast<const xcb_button_press_event_t *>(event);
+        // The pixel the press happened on, wherever the pointer has gone since.
         if (const Qt::MouseButton button = buttonOf(press->detail); button != Qt::NoButton)
-            finish(button);
+            finish({SamplingEnd::Reason::Clicked, button, readingOfDevicePixel(QPoint(press->root_x, press->root_y)),
+                    {}});
         return true;
     }
     case XCB_KEY_PRESS: {
         const auto *press = reinterpret_cast<const xcb_key_press_event_t *>(event);
         if (std::find(m_escapeKeycodes.begin(), m_escapeKeycodes.end(), press->detail) != m_escapeKeycodes.end())
-            finish(Qt::NoButton);
+            finish({});
         return true;
     }
     case XCB_BUTTON_RELEASE:

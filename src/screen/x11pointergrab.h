@@ -26,7 +26,7 @@ public:
     // Takes the pointer and the keyboard. A hot-key daemon may still hold the keyboard for
     // the key that started us, so a refused grab is tried again for a while before
     // `ended` hears that sampling cannot go on.
-    void begin(ScreenAccess::SamplingEnded ended);
+    void begin(PointerTaker::Ended ended);
     void end();
     void setPicture(const QImage &picture, QPoint hotSpot);
 
@@ -34,14 +34,14 @@ public:
 
 private:
     bool tryGrab();
-    void finish(Qt::MouseButton button);
+    void finish(const SamplingEnd &end);
     void releaseCursor();
     uint32_t argbFormat();
     std::vector<uint8_t> escapeKeycodes();
 
     xcb_connection_t *m_connection;
     uint32_t m_root;
-    ScreenAccess::SamplingEnded m_ended;
+    PointerTaker::Ended m_ended;
     QTimer m_retry;
     int m_triesLeft = 0;
     bool m_grabbed = false;

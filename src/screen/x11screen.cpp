@@ -1,9 +1,9 @@
 #include "screen/x11screen.h"
 
+#include "screen/logicalpixels.h"
 #include "screen/screenlog.h"
 #include "screen/xcbreply.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -131,17 +131,17 @@ void X11ScreenAccess::refreshMonitors()
         m_monitors.push_back(m_rootRect);
 }
 
-QPoint X11ScreenAccess::pointerPixel()
+std::optional<PointerReading> X11ScreenAccess::readPointer()
 {
     const auto reply = xcbReply(xcb_query_pointer_reply, m_connection, xcb_query_pointer(m_connection, m_root));
     if (!reply || !reply->same_screen)
-        return {};
-    return {reply->root_x, reply->root_y};
+        return std::nullopt;
+    return readingOfDevicePixel(QPoint(reply->root_x, reply->root_y));
 }
 
-QPoint X11ScreenAccess::pointerPosition()
+PointerReading X11ScreenAccess::readingAt(QPointF logicalPosition) const
 {
-    return QCursor::pos();
+    return readingOfLogicalPosition(logicalPosition);
 }
 
 QImage X11ScreenAccess::capture(const QRect &rect)
@@ -179,12 +179,12 @@ QImage X11ScreenAccess::capture(const QRect &rect)
     return image;
 }
 
-void X11ScreenAccess::beginSampling(SamplingEnded ended, SamplingKey)
+void X11ScreenAccess::take(Ended ended, KeyTyped)
 {
     m_grab.begin(std::move(ended));
 }
 
-void X11ScreenAccess::endSampling()
+void X11ScreenAccess::giveBack()
 {
     m_grab.end();
 }

@@ -12,28 +12,34 @@ struct xcb_connection_t;
 // The X11 desktop read through xcb: the pointer from the root window and one GetImage of
 // the root per capture, both in device pixels, exact at any Qt scale factor. Pixels outside
 // every RandR monitor come out black.
-class X11ScreenAccess : public ScreenAccess
+class X11ScreenAccess : public ScreenAccess,
+                        private RegionCapture,
+                        private PointerFollower,
+                        private PointerTaker
 {
 public:
     // Null unless the program runs on Qt's xcb platform with a 24-bit TrueColor root whose
     // pixels this class can copy directly.
     static std::unique_ptr<ScreenAccess> create();
 
-    Kind kind() const override { return Kind::Live; }
+    RegionCapture *regionCapture() override { return this; }
+    PointerFollower *pointerFollower() override { return this; }
+    PointerTaker *pointerTaker() override { return this; }
     QString limitation() const override { return {}; }
-    QPoint pointerPixel() override;
-    QPoint pointerPosition() override;
-    QImage capture(const QRect &rect) override;
-
-    // The window samples while its button is held; the pick takes the pointer until a click.
-    bool canSampleUntilClick() const override { return true; }
-    void beginSampling(SamplingEnded ended, SamplingKey key) override;
-    void endSampling() override;
-    void setPointerPicture(const QImage &picture, QPoint hotSpot) override;
-    // The RandR monitor that shows `pixel`; an empty rectangle in a gap or beyond the root.
-    QRect displayAt(QPoint pixel) const override;
 
 private:
+    QImage capture(const QRect &rect) override;
+    // The RandR monitor that shows `pixel`; an empty rectangle in a gap or beyond the root.
+    QRect displayAt(QPoint pixel) const override;
+    std::optional<PointerReading> readPointer() override;
+    PointerReading readingAt(QPointF logicalPosition) const override;
+    void take(Ended ended, KeyTyped key) override;
+    void giveBack() override;
+    std::optional<PointerReading> readTakenPointer() override { return readPointer(); }
+    // The X server never puts the pointer into a capture, so it needs no room.
+    void markSampledArea(const QRect &, int) override { }
+    void setPointerPicture(const QImage &picture, QPoint hotSpot) override;
+
     X11ScreenAccess(xcb_connection_t *connection, unsigned root, int scanlinePad);
     void watchScreens();
     void refreshMonitors();

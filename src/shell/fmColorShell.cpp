@@ -45,10 +45,7 @@ void TfrmColorPick::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
-TfrmColorPick::~TfrmColorPick()
-{
-    stopAnySampling();
-}
+TfrmColorPick::~TfrmColorPick() = default;
 
 void TfrmColorPick::closeEvent(QCloseEvent *event)
 {

@@ -2,18 +2,14 @@
 
 #include "app/appicon.h"
 #include "colour/tcolor.h"
+#include "views/eyedropper.h"
 #include "views/grabbutton.h"
 #include "views/imageview.h"
-#include "views/magnifier.h"
-#include "views/magnifierimage.h"
-#include "views/screensampler.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -24,22 +20,32 @@ pigmora::TColor colorOf(QRgb pixel)
     return pigmora::packColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
 }
 
+QColor qColorOf(pigmora::TColor color)
+{
+    return QColor(pigmora::redOf(color), pigmora::greenOf(color), pigmora::blueOf(color));
+}
+
 } // namespace
 
 void TfrmColorPick::createEyedropper()
 {
-    OriginX = 0;
-    OriginY = 0;
+    abfColorPicker1 = new Eyedropper(this);
+    abfColorPicker1->setMagnifierSize(imgMagnifier->size());
     // The hot spot is the tip, the picture's bottom-left pixel; Qt needs it inside the picture.
-    m_eyedropCursor = QCursor(pngPicture(QStringLiteral(":/pigmora/eyedrop.png")), 0, 31);
+    abfColorPicker1->setHoldCursor(QCursor(pngPicture(QStringLiteral(":/pigmora/eyedrop.png")), 0, 31));
 
-    abfColorPicker1 = new ScreenSampler(this);
-    connect(abfColorPicker1, &ScreenSampler::tick, this, &TfrmColorPick::abfColorPicker1Timer);
-    connect(abfColorPicker1, &ScreenSampler::endedByUser, this, &TfrmColorPick::endSamplingUntilClick);
-    connect(abfColorPicker1, &ScreenSampler::keyPressed, this, &TfrmColorPick::samplingKeyPressed);
+    connect(abfColorPicker1, &Eyedropper::started, this, &TfrmColorPick::samplingStarted);
+    connect(abfColorPicker1, &Eyedropper::sampled, this, &TfrmColorPick::abfColorPicker1Timer);
+    connect(abfColorPicker1, &Eyedropper::finished, this, &TfrmColorPick::samplingFinished);
+    connect(abfColorPicker1, &Eyedropper::keyPressed, this, &TfrmColorPick::samplingKeyPressed);
+    connect(abfColorPicker1, &Eyedropper::desktopPickEnded, this, [this](std::optional<QColor> picked) {
+        if (picked)
+            replaceColor(pigmora::packColor(picked->red(), picked->green(), picked->blue()));
+    });
+    connect(abfColorPicker1, &Eyedropper::capabilitiesChanged, this, &TfrmColorPick::showGrabAvailability);
     connect(btnGrab, &GrabButton::mouseDown, this, &TfrmColorPick::btnGrabMouseDown);
     connect(btnGrab, &GrabButton::mouseUp, this, &TfrmColorPick::btnGrabMouseUp);
-    connect(abfColorPicker1, &ScreenSampler::kindChanged, this, &TfrmColorPick::showGrabAvailability);
+    connect(cbxZoom, &QComboBox::currentIndexChanged, abfColorPicker1, &Eyedropper::setZoomIndex);
 
     connect(imgMagnifier, &ImageView::mousePressed, this, &TfrmColorPick::imgMagnifierMouseDown);
     connect(imgMagnifier, &ImageView::mouseMoved, this,
@@ -49,121 +55,93 @@ void TfrmColorPick::createEyedropper()
 
 void TfrmColorPick::btnGrabMouseDown()
 {
-    if (!abfColorPicker1->isLive()) {
-        pickOnce();
+    switch (abfColorPicker1->grabStyle()) {
+    case Eyedropper::GrabStyle::WhileHeld:
+        setnewcolor();
+        startSampling(Eyedropper::Session::WhileHeld);
         return;
-    }
-    if (abfColorPicker1->samplesUntilClick()) {
-        startSamplingUntilClick();
+    case Eyedropper::GrabStyle::UntilClick:
+        if (!abfColorPicker1->isSampling()) {
+            setnewcolor();
+            startSampling(Eyedropper::Session::UntilClick);
+        }
         return;
+    case Eyedropper::GrabStyle::DesktopPicker: abfColorPicker1->pickFromDesktop(windowHandle()); return;
+    case Eyedropper::GrabStyle::Unavailable: return;
     }
-    setnewcolor();
-    // A second button pressed while one is held keeps the one eyedropper pointer.
-    if (!m_samplingWhileHeld)
-        QGuiApplication::setOverrideCursor(m_eyedropCursor);
-    m_samplingWhileHeld = true;
+}
+
+void TfrmColorPick::btnGrabMouseUp(Qt::MouseButton, QPointF globalPosition)
+{
+    abfColorPicker1->release(globalPosition);
+}
+
+void TfrmColorPick::startSampling(Eyedropper::Session session)
+{
+    abfColorPicker1->setZoomIndex(cbxZoom->currentIndex());
+    abfColorPicker1->start(session, qColorOf(currentColor()));
+}
+
+// The inputs stay held from the press until the first tick or the end, whichever comes
+// first, and are let go exactly once however sampling ends.
+void TfrmColorPick::samplingStarted()
+{
     disablechanges();
-    abfColorPicker1->start();
+    m_changesHeldBySampling = true;
 }
 
-void TfrmColorPick::btnGrabMouseUp()
+void TfrmColorPick::releaseChangesHeldBySampling()
 {
-    if (!abfColorPicker1->isLive() || abfColorPicker1->samplesUntilClick())
-        return;
-    stopSamplingWhileHeld();
+    if (m_changesHeldBySampling) {
+        m_changesHeldBySampling = false;
+        enablechanges();
+    }
 }
 
-// The release of any button ends sampling, and so does everything that means no release
-// will reach the grab button; the pointer comes back exactly once.
-void TfrmColorPick::stopSamplingWhileHeld()
+void TfrmColorPick::samplingFinished(const EyedropperResult &result)
 {
-    if (m_samplingWhileHeld)
-        QGuiApplication::restoreOverrideCursor();
-    m_samplingWhileHeld = false;
-    enablechanges();
-    abfColorPicker1->stop();
-}
-
-void TfrmColorPick::stopAnySampling()
-{
-    if (m_samplingWhileHeld)
-        stopSamplingWhileHeld();
-    else if (abfColorPicker1->isSampling())
-        endSamplingUntilClick(false);
+    releaseChangesHeldBySampling();
+    if (result.outcome != EyedropperResult::Outcome::Picked)
+        setCurrentColor(colorOf(result.colour.rgb()));
 }
 
 void TfrmColorPick::hideEvent(QHideEvent *event)
 {
-    stopAnySampling();
+    abfColorPicker1->cancel();
     QWidget::hideEvent(event);
 }
 
 // The button says what the eyedropper can do here once the screen backend knows it.
 void TfrmColorPick::showGrabAvailability()
 {
-    const ScreenAccess &screen = abfColorPicker1->screen();
-    if (screen.kind() != ScreenAccess::Kind::Live)
-        btnGrab->setToolTip(screen.limitation());
-    btnGrab->setEnabled(screen.kind() != ScreenAccess::Kind::Unavailable);
+    const Eyedropper::GrabStyle style = abfColorPicker1->grabStyle();
+    if (style == Eyedropper::GrabStyle::DesktopPicker || style == Eyedropper::GrabStyle::Unavailable)
+        btnGrab->setToolTip(abfColorPicker1->screen().limitation());
+    btnGrab->setEnabled(style != Eyedropper::GrabStyle::Unavailable);
 }
 
-// Where the desktop only lends its own picker, one press asks it for one colour, which
-// becomes current with one undo point. A press while a pick is open starts it afresh, so
-// a picker that never shows cannot leave the button dead.
-void TfrmColorPick::pickOnce()
+void TfrmColorPick::abfColorPicker1Timer(const EyedropperSample &sample)
 {
-    QPointer<TfrmColorPick> window(this);
-    abfColorPicker1->screen().pickColor(windowHandle(), [window](std::optional<QColor> picked) {
-        if (window && picked)
-            window->replaceColor(pigmora::packColor(picked->red(), picked->green(), picked->blue()));
-    });
-}
-
-void TfrmColorPick::abfColorPicker1Timer()
-{
-    // The buttons came up where the grab button did not see it (a popup took the mouse).
-    if (m_samplingWhileHeld && QGuiApplication::mouseButtons() == Qt::NoButton) {
-        stopSamplingWhileHeld();
-        return;
-    }
-    const int zoomIndex = cbxZoom->currentIndex();
-    const pigmora::CaptureGeometry capture = pigmora::captureGeometry(
-        Image1->width(), Image1->height(), imgMagnifier->width(), imgMagnifier->height(), zoomIndex);
-    // The colour under the pointer is read from the capture itself, so the swatch and the
-    // magnifier always show the same pixel.
-    const QPoint pointer = abfColorPicker1->screen().pointerPixel();
-    const QImage captured = CaptureScreenRect(pointer.x() - capture.pointerX, pointer.y() - capture.pointerY,
-                                              capture.width, capture.height, Image1);
-    if (!captured.valid(capture.pointerX, capture.pointerY))
-        return;
-
-    setCurrentColor(colorOf(captured.pixel(capture.pointerX, capture.pointerY)));
-
-    lblXPos->setText(QString::number(CursorX() - OriginX));
-    lblYPos->setText(QString::number(CursorY() - OriginY));
-
-    imgMagnifier->setPicture(magnifiedImage(captured, imgMagnifier->size(), capture,
-                                            static_cast<pigmora::Crosshair>(CrosshairMode), zoomIndex));
+    releaseChangesHeldBySampling();
+    setCurrentColor(colorOf(sample.colour.rgb()));
+    lblXPos->setText(QString::number(sample.readout.x()));
+    lblYPos->setText(QString::number(sample.readout.y()));
+    Image1->setPicture(sample.captured);
+    imgMagnifier->setPicture(sample.magnified);
     imgMagnifier->repaint();
 }
 
-int TfrmColorPick::CursorX() const
+// While the pointer and the keyboard are taken, the window's shortcuts (the zoom among
+// them) come from the eyedropper.
+void TfrmColorPick::samplingKeyPressed(QKeyCombination key)
 {
-    return abfColorPicker1->screen().pointerPosition().x();
-}
-
-int TfrmColorPick::CursorY() const
-{
-    return abfColorPicker1->screen().pointerPosition().y();
-}
-
-QImage TfrmColorPick::CaptureScreenRect(int x, int y, int width, int height, ImageView *bitmap)
-{
-    if (width == 0 || height == 0)
-        return {};
-    const QImage captured = abfColorPicker1->screen().capture(QRect(x, y, width, height));
-    bitmap->setPicture(captured);
-    return captured;
+    const QKeySequence pressed(key);
+    for (QAction *action : actions()) {
+        if (action->isEnabled() && action->shortcut() == pressed) {
+            action->trigger();
+            return;
+        }
+    }
 }
 
 void TfrmColorPick::Zoom1X1Click(int tag)
@@ -177,7 +155,7 @@ void TfrmColorPick::Cross1Click(int tag)
     for (QAction *item : itemOfMode)
         item->setChecked(false);
     itemOfMode[tag]->setChecked(true);
-    CrosshairMode = tag;
+    abfColorPicker1->setMarker(static_cast<pigmora::Crosshair>(tag));
 }
 
 // Cross wins when more than one item is checked.
@@ -192,14 +170,12 @@ int TfrmColorPick::checkedCrosshairMode() const
 
 void TfrmColorPick::SetCoordinates1Click()
 {
-    OriginX = CursorX();
-    OriginY = CursorY();
+    abfColorPicker1->setOriginAtPointer();
 }
 
 void TfrmColorPick::ResetCoordinates2Click()
 {
-    OriginX = 0;
-    OriginY = 0;
+    abfColorPicker1->resetOrigin();
 }
 
 void TfrmColorPick::ClearZoomWindow1Click()

@@ -20,5 +20,5 @@ void GrabButton::mouseReleaseEvent(QMouseEvent *event)
 {
     QToolButton::mouseReleaseEvent(event);
     event->accept();
-    Q_EMIT mouseUp(event->button());
+    Q_EMIT mouseUp(event->button(), event->globalPosition());
 }

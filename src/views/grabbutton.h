@@ -13,7 +13,8 @@ public:
 
 Q_SIGNALS:
     void mouseDown(Qt::MouseButton button);
-    void mouseUp(Qt::MouseButton button);
+    // `globalPosition` is where the release happened.
+    void mouseUp(Qt::MouseButton button, QPointF globalPosition);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

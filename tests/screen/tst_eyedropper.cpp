@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +50,30 @@ private:
     {
         QTest::mouseRelease(find<QAbstractButton>("btnGrab"), button);
     }
+    // The release of a button held on the grab button as the X server reports it with the
+    // pointer on a device pixel: Qt's global position of that pixel, a fraction where the
+    // scale factor makes one.
+    void releaseGrabAt(QPoint device, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QWidget *grab = find<QAbstractButton>("btnGrab");
+        const QPointF global = logicalPositionOf(device);
+        QTestPrivate::qtestMouseButtons.setFlag(button, false);
+        QMouseEvent release(QEvent::MouseButtonRelease, global - QPointF(grab->mapToGlobal(QPoint())), global, button,
+                            QTestPrivate::qtestMouseButtons, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&release);
+        QCoreApplication::instance()->notify(grab, &release);
+    }
+    static QPointF logicalPositionOf(QPoint device)
+    {
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            const QPointF origin = screen->geometry().topLeft();
+            const qreal ratio = screen->devicePixelRatio();
+            const QRectF deviceRect(origin, QSizeF(screen->geometry().size()) * ratio);
+            if (deviceRect.contains(device))
+                return origin + (QPointF(device) - origin) / ratio;
+        }
+        return device;
+    }
     // One tick of the sampling timer, delivered at once rather than waited for.
     void tick() { QMetaObject::invokeMethod(find<QTimer>("abfColorPicker1"), "timeout"); }
     bool sampling() const { return find<QTimer>("abfColorPicker1")->isActive(); }
@@ -80,7 +105,7 @@ private:
         rootpattern::warpPointer(device.x(), device.y());
         pressGrab();
         tick();
-        releaseGrab();
+        releaseGrabAt(device);
     }
 
     // The factor of monitor A, whose top-left is the desktop's.

@@ -206,7 +206,7 @@ private Q_SLOTS:
         PortalScreenAccess screen(PortalTimeouts{200, 200});
         int ended = 0;
         const auto pick = [&] {
-            screen.pickColor(nullptr, [&](std::optional<QColor> picked) {
+            screen.desktopPicker()->pickColor(nullptr, [&](std::optional<QColor> picked) {
                 QVERIFY(!picked);
                 ++ended;
             });
@@ -215,12 +215,12 @@ private Q_SLOTS:
         pick();
         QTRY_COMPARE(ended, 1);
         QCOMPARE(readPortal().count(question), 1);
-        QCOMPARE(screen.kind(), ScreenAccess::Kind::PickOnce);
+        QVERIFY(screen.desktopPicker());
 
         pick();
         QTRY_COMPARE(readPortal().count(question), 2);
         QTRY_COMPARE(ended, 2);
-        QCOMPARE(screen.kind(), ScreenAccess::Kind::PickOnce);
+        QVERIFY(screen.desktopPicker());
     }
 };
 

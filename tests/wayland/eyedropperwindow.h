@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/fmColor.h"
-#include "views/screensampler.h"
+#include "views/eyedropper.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -48,7 +48,7 @@ public:
         return control;
     }
     QString label(const char *name) const { return find<QLabel>(name)->text(); }
-    ScreenSampler *sampler() const { return m_window->findChild<ScreenSampler *>(); }
+    Eyedropper *sampler() const { return m_window->findChild<Eyedropper *>(); }
     void clickGrab() const { QTest::mouseClick(find<QAbstractButton>("btnGrab"), Qt::LeftButton); }
     void tick() const { QMetaObject::invokeMethod(find<QTimer>("abfColorPicker1"), "timeout"); }
     // The coordinate readout shows `position`.

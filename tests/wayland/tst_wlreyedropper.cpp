@@ -10,7 +10,7 @@
 #include "views/imageview.h"
 #include "views/magnifier.h"
 #include "views/magnifierimage.h"
-#include "views/screensampler.h"
+#include "views/eyedropper.h"
 
 #include <QAbstractButton>
 #include <QAction>

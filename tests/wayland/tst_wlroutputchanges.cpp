@@ -6,7 +6,7 @@
 #include "app/errorbox.h"
 #include "app/fmColor.h"
 #include "colour/tcolor.h"
-#include "views/screensampler.h"
+#include "views/eyedropper.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

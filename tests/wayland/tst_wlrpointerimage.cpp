@@ -102,13 +102,17 @@ private:
     bool movePointer(QPoint position)
     {
         return m_sway->movePointer(position)
-            && QTest::qWaitFor([&] { return m_screen->pointerPosition() == position; });
+            && QTest::qWaitFor([&] { return pointer().position == position; });
     }
 
-    // Captures `area` around the pointer's device pixel and compares it with the desktop.
+    PointerReading pointer() const { return m_screen->readTakenPointer().value_or(PointerReading{}); }
+
+    // Captures `area` around the pointer's device pixel, marked as the eyedropper marks it,
+    // and compares it with the desktop.
     QString captureMismatch(const QRect &area)
     {
-        const QPoint pointer = m_screen->pointerPixel();
+        const QPoint pointer = this->pointer().pixel;
+        m_screen->markSampledArea(area, 0);
         const QImage captured = m_screen->capture(area.translated(pointer));
         if (captured.size() != area.size())
             return QStringLiteral("no capture");
@@ -123,9 +127,10 @@ private:
     // positions).
     QString screenMismatch(const QRect &area, int margin, const PointerDrawing &drawing)
     {
-        const QPoint pointer = m_screen->pointerPixel();
+        const PointerReading reading = this->pointer();
+        const QPoint pointer = reading.pixel;
         const QRect device = area.translated(pointer).adjusted(-margin, -margin, margin, margin);
-        const int index = Desktop.outputAt(m_screen->pointerPosition());
+        const int index = Desktop.outputAt(reading.position);
         const QPoint origin = Desktop.outputs[index].topLeft();
         const int scale = Desktop.scales[index];
         const QPoint topLeft = origin + (device.topLeft() - origin) / scale;
@@ -155,13 +160,17 @@ private Q_SLOTS:
         m_screen = WlrScreenAccess::create();
         QVERIFY(m_screen);
         m_ended.clear();
-        m_screen->beginSampling([this](Qt::MouseButton button) { m_ended.append(button); }, {});
+        m_screen->take(
+            [this](const SamplingEnd &end) {
+                m_ended.append(end.reason == SamplingEnd::Reason::Clicked ? end.button : Qt::NoButton);
+            },
+            {});
     }
 
     void cleanup()
     {
         if (m_screen)
-            m_screen->endSampling();
+            m_screen->giveBack();
         m_screen.reset();
         m_sway.reset();
     }
@@ -188,7 +197,7 @@ private Q_SLOTS:
         for (const QPoint step : {QPoint(0, 0), QPoint(3, 0), QPoint(-3, 2), QPoint(1, -5)}) {
             position += step;
             QVERIFY(movePointer(position));
-            QCOMPARE(m_screen->pointerPixel(), Desktop.devicePixel(position));
+            QCOMPARE(pointer().pixel, Desktop.devicePixel(position));
             const QString mismatch = captureMismatch(area);
             QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         }
