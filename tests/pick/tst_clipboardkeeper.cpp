@@ -10,7 +10,9 @@
 
 #include <csignal>
 
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +64,47 @@ QList<pid_t> runningKeepers()
     return keepers;
 }
 
+// An X display on the loopback that takes connections and never answers, as a server that
+// hangs does: the kernel completes each connection and nobody reads it.
+class SilentDisplay
+{
+public:
+    SilentDisplay()
+    {
+        for (int number = 100; number < 200 && !m_number; ++number) {
+            const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+                && listen(listener, 8) == 0) {
+                m_listener = listener;
+                m_number = number;
+            } else {
+                close(listener);
+            }
+        }
+    }
+    ~SilentDisplay()
+    {
+        if (m_number)
+            close(m_listener);
+    }
+    SilentDisplay(const SilentDisplay &) = delete;
+    SilentDisplay &operator=(const SilentDisplay &) = delete;
+
+    // Its DISPLAY name; nothing when no port was free.
+    std::optional<QString> name() const
+    {
+        return m_number ? std::optional(QStringLiteral("127.0.0.1:%1").arg(*m_number)) : std::nullopt;
+    }
+
+private:
+    int m_listener = -1;
+    std::optional<int> m_number;
+};
+
 } // namespace
 
 // The code a one-shot pick puts on the X11 clipboard stays there after the program has
@@ -75,6 +118,7 @@ private Q_SLOTS:
     {
         QVERIFY2(prctl(PR_SET_CHILD_SUBREAPER, 1) == 0, "cannot adopt the keepers");
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(), "xclip is missing");
+        QVERIFY2(m_silentDisplay.name(), "no loopback port for a silent display is free");
     }
 
     // Each test starts with no keeper of an earlier one.
@@ -215,19 +259,33 @@ private Q_SLOTS:
         QCOMPARE(piped->output, Code.toUtf8() + '\n');
     }
 
-    void noDisplayIsReported()
+    void unreachableDisplayIsReported_data()
     {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no server") << ":4242" << QStringLiteral("нет связи с X-сервером «:4242»");
+        const QString silent = m_silentDisplay.name().value_or(QString());
+        QTest::newRow("server that never answers") << silent << QStringLiteral("X-сервер «%1» не ответил").arg(silent);
+    }
+
+    // The command reports the failure in bounded time and leaves no keeper behind.
+    void unreachableDisplayIsReported()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, message);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4242"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         const std::optional<Finished> kept = run(QStringLiteral(KEEP_CLIPBOARD), {Code}, {}, environment);
-        QVERIFY(kept);
+        QVERIFY2(kept, "the program did not end");
         QCOMPARE(kept->status, 1);
-        QVERIFY2(QString::fromUtf8(kept->error).contains(QStringLiteral("X-сервером «:4242»")),
-                 kept->error.constData());
+        QVERIFY2(QString::fromUtf8(kept->error).contains(message), kept->error.constData());
         QTRY_VERIFY_WITH_TIMEOUT(runningKeepers().isEmpty(), ProcessTimeoutMs);
     }
+
+private:
+    SilentDisplay m_silentDisplay;
 };
 
 QTEST_GUILESS_MAIN(TestClipboardKeeper)
