@@ -97,7 +97,8 @@ xcb_timestamp_t serverTime(xcb_connection_t *connection, xcb_window_t window)
                         sizeof name - 1, name);
     xcb_flush(connection);
     while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
-        const bool changed = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+        // Compared whole, so an event another client sent (type | 0x80) never counts.
+        const bool changed = event->response_type == XCB_PROPERTY_NOTIFY;
         const xcb_timestamp_t time = changed ? reinterpret_cast<xcb_property_notify_event_t *>(event)->time : 0;
         std::free(event);
         if (changed)
@@ -188,7 +189,9 @@ int ownSelection(xcb_connection_t *connection, int screenNumber, const Offer &of
         return EXIT_FAILURE;
 
     while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
-        const std::uint8_t type = event->response_type & 0x7f;
+        // Compared whole, so events that other clients sent, which carry the bit 0x80 in their
+        // type, are ignored: anyone can send a SelectionClear, only the server's ends the keeper.
+        const std::uint8_t type = event->response_type;
         if (type == XCB_SELECTION_REQUEST)
             answer(connection, atoms, offer, ownedSince, *reinterpret_cast<xcb_selection_request_event_t *>(event));
         std::free(event);

@@ -8,7 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
+#include <array>
 #include <csignal>
+#include <cstring>
+#include <memory>
 
 #include <netinet/in.h>
 #include <sys/prctl.h>
@@ -104,6 +109,25 @@ private:
     int m_listener = -1;
     std::optional<int> m_number;
 };
+
+using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+xcb_atom_t clipboardAtom(xcb_connection_t *connection)
+{
+    static constexpr char name[] = "CLIPBOARD";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr), &std::free);
+    return atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_window_t clipboardOwner(xcb_connection_t *connection)
+{
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboardAtom(connection)),
+                                      nullptr),
+        &std::free);
+    return owner ? owner->owner : xcb_window_t{XCB_NONE};
+}
 
 } // namespace
 
@@ -257,6 +281,33 @@ private Q_SLOTS:
         QVERIFY2(piped, "the pipeline did not end");
         QCOMPARE(piped->status, 0);
         QCOMPARE(piped->output, Code.toUtf8() + '\n');
+    }
+
+    // Another client's SendEvent can forge any event; only the server's own clear ends the keeper.
+    void forgedSelectionClearLeavesTheKeeperServing()
+    {
+        const std::optional<Finished> kept = keep(Code);
+        QVERIFY(kept && kept->status == 0);
+        const Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+        QVERIFY(!xcb_connection_has_error(connection.get()));
+        const xcb_window_t owner = clipboardOwner(connection.get());
+        QVERIFY(owner != XCB_NONE);
+
+        xcb_selection_clear_event_t clear{};
+        clear.response_type = XCB_SELECTION_CLEAR;
+        clear.time = XCB_CURRENT_TIME;
+        clear.owner = owner;
+        clear.selection = clipboardAtom(connection.get());
+        std::array<char, 32> event{};
+        std::memcpy(event.data(), &clear, sizeof clear);
+        xcb_send_event(connection.get(), 0, owner, XCB_EVENT_MASK_NO_EVENT, event.data());
+        // A round trip: the keeper has the forged event before xclip asks for the text.
+        std::free(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr));
+
+        const std::optional<Finished> pasted = readClipboard(QStringLiteral("UTF8_STRING"));
+        QVERIFY(pasted && pasted->status == 0);
+        QCOMPARE(pasted->output, Code.toUtf8());
+        QCOMPARE(runningKeepers().size(), 1);
     }
 
     void unreachableDisplayIsReported_data()
