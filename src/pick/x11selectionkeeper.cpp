@@ -1,5 +1,7 @@
 #include "pick/x11selectionkeeper.h"
 
+#include "pick/x11servertime.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -139,7 +141,7 @@ void answer(xcb_connection_t *connection, const Atoms &atoms, const Offer &offer
 {
     // Clients older than the conventions name no property: the target's name is used then.
     xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
-    const bool whileOwned = request.time == XCB_CURRENT_TIME || request.time >= ownedSince;
+    const bool whileOwned = request.time == XCB_CURRENT_TIME || isAtOrAfter(request.time, ownedSince);
     if (request.selection != atoms.clipboard || !whileOwned
         || !store(connection, atoms, offer, ownedSince, request.requestor, property, request.target))
         property = XCB_ATOM_NONE;
