@@ -2,9 +2,13 @@
 #include "app/errorbox.h"
 #include "app/fmColor.h"
 #include "pick/pickcommand.h"
+#include "pick/x11selectionkeeper.h"
 
 int main(int argc, char *argv[])
 {
+    // The keeper of a copied code is this program started again, before anything of Qt's.
+    if (const std::optional<int> keeperStatus = runAsX11ClipboardKeeper(argc, argv))
+        return *keeperStatus;
     const CommandLineRequest request = readCommandLine(argc, argv);
     if (const auto *finished = std::get_if<CommandLineExit>(&request))
         return printCommandLineExit(*finished);

@@ -1,6 +1,7 @@
 // Puts its one argument on the clipboard as `pigmora --pick --copy` does with a code, prints
 // it as the pick prints it, and ends: what the clipboard then holds, the tests read back.
 #include "pick/clipboardkeeper.h"
+#include "pick/x11selectionkeeper.h"
 
 #include <QGuiApplication>
 
@@ -8,6 +9,9 @@
 
 int main(int argc, char *argv[])
 {
+    // On X11 this program, started again, is the keeper that the tests look for.
+    if (const std::optional<int> keeperStatus = runAsX11ClipboardKeeper(argc, argv))
+        return *keeperStatus;
     QGuiApplication application(argc, argv);
     if (argc != 2) {
         std::fputs("usage: pigmora_keep_clipboard TEXT\n", stderr);

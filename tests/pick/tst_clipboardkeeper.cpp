@@ -8,9 +8,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include <xcb/xcb.h>
 
+#include <array>
+#include <csignal>
+#include <cstring>
+#include <memory>
+
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +69,66 @@ QList<pid_t> runningKeepers()
     return keepers;
 }
 
+// An X display on the loopback that takes connections and never answers, as a server that
+// hangs does: the kernel completes each connection and nobody reads it.
+class SilentDisplay
+{
+public:
+    SilentDisplay()
+    {
+        for (int number = 100; number < 200 && !m_number; ++number) {
+            const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<std::uint16_t>(6000 + number));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (bind(listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+                && listen(listener, 8) == 0) {
+                m_listener = listener;
+                m_number = number;
+            } else {
+                close(listener);
+            }
+        }
+    }
+    ~SilentDisplay()
+    {
+        if (m_number)
+            close(m_listener);
+    }
+    SilentDisplay(const SilentDisplay &) = delete;
+    SilentDisplay &operator=(const SilentDisplay &) = delete;
+
+    // Its DISPLAY name; nothing when no port was free.
+    std::optional<QString> name() const
+    {
+        return m_number ? std::optional(QStringLiteral("127.0.0.1:%1").arg(*m_number)) : std::nullopt;
+    }
+
+private:
+    int m_listener = -1;
+    std::optional<int> m_number;
+};
+
+using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+xcb_atom_t clipboardAtom(xcb_connection_t *connection)
+{
+    static constexpr char name[] = "CLIPBOARD";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr), &std::free);
+    return atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+xcb_window_t clipboardOwner(xcb_connection_t *connection)
+{
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboardAtom(connection)),
+                                      nullptr),
+        &std::free);
+    return owner ? owner->owner : xcb_window_t{XCB_NONE};
+}
+
 } // namespace
 
 // The code a one-shot pick puts on the X11 clipboard stays there after the program has
@@ -75,6 +142,7 @@ private Q_SLOTS:
     {
         QVERIFY2(prctl(PR_SET_CHILD_SUBREAPER, 1) == 0, "cannot adopt the keepers");
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(), "xclip is missing");
+        QVERIFY2(m_silentDisplay.name(), "no loopback port for a silent display is free");
     }
 
     // Each test starts with no keeper of an earlier one.
@@ -215,19 +283,60 @@ private Q_SLOTS:
         QCOMPARE(piped->output, Code.toUtf8() + '\n');
     }
 
-    void noDisplayIsReported()
+    // Another client's SendEvent can forge any event; only the server's own clear ends the keeper.
+    void forgedSelectionClearLeavesTheKeeperServing()
     {
+        const std::optional<Finished> kept = keep(Code);
+        QVERIFY(kept && kept->status == 0);
+        const Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+        QVERIFY(!xcb_connection_has_error(connection.get()));
+        const xcb_window_t owner = clipboardOwner(connection.get());
+        QVERIFY(owner != XCB_NONE);
+
+        xcb_selection_clear_event_t clear{};
+        clear.response_type = XCB_SELECTION_CLEAR;
+        clear.time = XCB_CURRENT_TIME;
+        clear.owner = owner;
+        clear.selection = clipboardAtom(connection.get());
+        std::array<char, 32> event{};
+        std::memcpy(event.data(), &clear, sizeof clear);
+        xcb_send_event(connection.get(), 0, owner, XCB_EVENT_MASK_NO_EVENT, event.data());
+        // A round trip: the keeper has the forged event before xclip asks for the text.
+        std::free(xcb_get_input_focus_reply(connection.get(), xcb_get_input_focus(connection.get()), nullptr));
+
+        const std::optional<Finished> pasted = readClipboard(QStringLiteral("UTF8_STRING"));
+        QVERIFY(pasted && pasted->status == 0);
+        QCOMPARE(pasted->output, Code.toUtf8());
+        QCOMPARE(runningKeepers().size(), 1);
+    }
+
+    void unreachableDisplayIsReported_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no server") << ":4242" << QStringLiteral("нет связи с X-сервером «:4242»");
+        const QString silent = m_silentDisplay.name().value_or(QString());
+        QTest::newRow("server that never answers") << silent << QStringLiteral("X-сервер «%1» не ответил").arg(silent);
+    }
+
+    // The command reports the failure in bounded time and leaves no keeper behind.
+    void unreachableDisplayIsReported()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, message);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4242"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         const std::optional<Finished> kept = run(QStringLiteral(KEEP_CLIPBOARD), {Code}, {}, environment);
-        QVERIFY(kept);
+        QVERIFY2(kept, "the program did not end");
         QCOMPARE(kept->status, 1);
-        QVERIFY2(QString::fromUtf8(kept->error).contains(QStringLiteral("X-сервером «:4242»")),
-                 kept->error.constData());
+        QVERIFY2(QString::fromUtf8(kept->error).contains(message), kept->error.constData());
         QTRY_VERIFY_WITH_TIMEOUT(runningKeepers().isEmpty(), ProcessTimeoutMs);
     }
+
+private:
+    SilentDisplay m_silentDisplay;
 };
 
 QTEST_GUILESS_MAIN(TestClipboardKeeper)
