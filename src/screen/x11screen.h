@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screen/screenaccess.h"
+#include "screen/x11pixelformat.h"
 #include "screen/x11pointergrab.h"
 
 #include <QObject>
@@ -10,13 +11,13 @@
 struct xcb_connection_t;
 
 // The X11 desktop read through xcb: the pointer from the root window and one GetImage of
-// the root per capture, both in device pixels, exact at any Qt scale factor. Pixels outside
-// every RandR monitor come out black.
+// the root per capture, both in device pixels, exact at any Qt scale factor, each pixel in
+// the colour the X server gives it. Pixels outside every RandR monitor come out black.
 class X11ScreenAccess : public ScreenAccess
 {
 public:
-    // Null unless the program runs on Qt's xcb platform with a 24-bit TrueColor root whose
-    // pixels this class can copy directly.
+    // Null unless the program runs on Qt's xcb platform with a root whose pixels
+    // X11PixelFormat reads.
     static std::unique_ptr<ScreenAccess> create();
 
     Kind kind() const override { return Kind::Live; }
@@ -34,13 +35,13 @@ public:
     QRect displayAt(QPoint pixel) const override;
 
 private:
-    X11ScreenAccess(xcb_connection_t *connection, unsigned root, int scanlinePad);
+    X11ScreenAccess(xcb_connection_t *connection, unsigned root, X11PixelFormat format);
     void watchScreens();
     void refreshMonitors();
 
     xcb_connection_t *m_connection;
     unsigned m_root;
-    int m_scanlinePad;
+    X11PixelFormat m_format;
     QRect m_rootRect;
     std::vector<QRect> m_monitors;
     QObject m_screenWatch;
