@@ -54,6 +54,7 @@ X11ScreenAccess::X11ScreenAccess(xcb_connection_t *connection, unsigned root, X1
     : m_connection(connection)
     , m_root(root)
     , m_format(std::move(format))
+    , m_rootSizeWatch(connection, root, [this] { refreshMonitors(); })
     , m_grab(connection, root)
 {
     watchScreens();
@@ -74,8 +75,8 @@ void X11ScreenAccess::watchScreens()
     QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &m_screenWatch, [this] { refreshMonitors(); });
 }
 
-// Monitors are asked for once and again only when Qt reports a change, since the request
-// costs a round trip of about the price of the capture itself.
+// The root and the monitors are asked for once and again only when the server or Qt reports
+// a change, since the requests cost a round trip of about the price of the capture itself.
 void X11ScreenAccess::refreshMonitors()
 {
     m_monitors.clear();

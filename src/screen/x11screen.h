@@ -3,6 +3,7 @@
 #include "screen/screenaccess.h"
 #include "screen/x11pixelformat.h"
 #include "screen/x11pointergrab.h"
+#include "screen/x11rootsizewatch.h"
 
 #include <QObject>
 
@@ -45,5 +46,6 @@ private:
     QRect m_rootRect;
     std::vector<QRect> m_monitors;
     QObject m_screenWatch;
+    X11RootSizeWatch m_rootSizeWatch;
     X11PointerGrab m_grab;
 };

@@ -2,12 +2,15 @@
 #include "visualpixels.h"
 
 #include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // The X11 backend on the server of with-xvfb.sh, started at each depth a desktop may have
-// (--depth).
+// (--depth) with room for the root to grow (--room 1640x700).
 class TestX11Screen : public QObject
 {
     Q_OBJECT
@@ -16,6 +19,11 @@ private:
     static xcb_connection_t *connection()
     {
         return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    }
+
+    static void xrandr(const QStringList &arguments)
+    {
+        QCOMPARE(QProcess::execute(QStringLiteral("xrandr"), arguments), 0);
     }
 
 private Q_SLOTS:
@@ -50,6 +58,37 @@ private Q_SLOTS:
             for (int x = block.left(); x <= block.right(); ++x)
                 expected.setPixel(x - captured.x(), y - captured.y(), visualpixels::serverColour(connection(), pixel));
         QCOMPARE(screen->capture(captured), expected);
+    }
+
+    // `xrandr --fb` grows the root while the monitors stay as they were: a monitor that lay
+    // beyond the root shows what the root now holds there.
+    void followsTheRootAsItGrows()
+    {
+        const uint32_t pixel =
+            visualpixels::stepsBelowTheTop(visualpixels::rootVisual(visualpixels::firstScreen(connection())), 3);
+        visualpixels::paint(connection(), pixel);
+        const QRgb colour = visualpixels::serverColour(connection(), pixel);
+        xrandr({QStringLiteral("--setmonitor"), QStringLiteral("C"), QStringLiteral("200/50x150/38+1440+500"),
+                QStringLiteral("none")});
+        // Qt has taken in the new monitor, so no later news of it refreshes the backend.
+        QVERIFY(QTest::qWaitFor([] {
+            const QList<QScreen *> screens = QGuiApplication::screens();
+            return std::any_of(screens.begin(), screens.end(),
+                               [](const QScreen *screen) { return screen->name() == QLatin1String("C"); });
+        }));
+        const auto screen = X11ScreenAccess::create();
+        QVERIFY(screen);
+        const QRect beyond(1500, 620, 1, 1);
+        QCOMPARE(screen->displayAt(beyond.topLeft()), QRect(1440, 500, 200, 150));
+        QCOMPARE(screen->capture(beyond).pixel(0, 0), qRgb(0, 0, 0));
+        QCOMPARE(screen->capture(QRect(1000, 300, 1, 1)).pixel(0, 0), colour);
+
+        xrandr({QStringLiteral("--fb"), QStringLiteral("1640x700")});
+        QVERIFY(QTest::qWaitFor([&] { return screen->capture(beyond).pixel(0, 0) == colour; }));
+
+        xrandr({QStringLiteral("--fb"), QStringLiteral("1440x600")});
+        QVERIFY(QTest::qWaitFor([&] { return screen->capture(beyond).pixel(0, 0) == qRgb(0, 0, 0); }));
+        xrandr({QStringLiteral("--delmonitor"), QStringLiteral("C")});
     }
 };
 
