@@ -23,27 +23,6 @@ const xcb_screen_t *screenNumbered(xcb_connection_t *connection, int number)
     return nullptr;
 }
 
-const xcb_visualtype_t *rootVisual(const xcb_screen_t *screen)
-{
-    for (xcb_depth_iterator_t depth = xcb_screen_allowed_depths_iterator(screen); depth.rem; xcb_depth_next(&depth))
-        for (xcb_visualtype_iterator_t visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
-             xcb_visualtype_next(&visual))
-            if (visual.data->visual_id == screen->root_visual)
-                return visual.data;
-    return nullptr;
-}
-
-// The scanline pad of 32-bit pixels at the root's depth, or 0 when the server stores them
-// otherwise.
-int scanlinePadOf32BitPixels(xcb_connection_t *connection, int depth)
-{
-    const xcb_setup_t *setup = xcb_get_setup(connection);
-    for (xcb_format_iterator_t format = xcb_setup_pixmap_formats_iterator(setup); format.rem; xcb_format_next(&format))
-        if (format.data->depth == depth)
-            return format.data->bits_per_pixel == 32 ? format.data->scanline_pad : 0;
-    return 0;
-}
-
 } // namespace
 
 std::unique_ptr<ScreenAccess> X11ScreenAccess::create()
@@ -65,26 +44,17 @@ std::unique_ptr<ScreenAccess> X11ScreenAccess::create()
         qCDebug(lcScreen) << "X11: the server has no screen" << screenNumber;
         return nullptr;
     }
-    // Pixels are copied as 0x00RRGGBB words in host order; anything else (depth 30, a
-    // colour map, a big-endian server) takes the plain Qt route instead.
-    const xcb_visualtype_t *visual = rootVisual(screen);
-    const int pad = scanlinePadOf32BitPixels(connection, screen->root_depth);
-    const bool plainTrueColor = visual && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual->red_mask == 0xFF0000u
-        && visual->green_mask == 0xFF00u && visual->blue_mask == 0xFFu
-        && (screen->root_depth == 24 || screen->root_depth == 32) && pad != 0
-        && xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && Q_BYTE_ORDER == Q_LITTLE_ENDIAN;
-    if (!plainTrueColor) {
-        qCDebug(lcScreen) << "X11: the root window's pixels are not 32-bit little-endian 0x00RRGGBB words; depth"
-                          << screen->root_depth;
+    std::optional<X11PixelFormat> format = X11PixelFormat::ofRoot(connection, screen);
+    if (!format)
         return nullptr;
-    }
-    return std::unique_ptr<ScreenAccess>(new X11ScreenAccess(connection, screen->root, pad));
+    return std::unique_ptr<ScreenAccess>(new X11ScreenAccess(connection, screen->root, std::move(*format)));
 }
 
-X11ScreenAccess::X11ScreenAccess(xcb_connection_t *connection, unsigned root, int scanlinePad)
+X11ScreenAccess::X11ScreenAccess(xcb_connection_t *connection, unsigned root, X11PixelFormat format)
     : m_connection(connection)
     , m_root(root)
-    , m_scanlinePad(scanlinePad)
+    , m_format(std::move(format))
+    , m_rootSizeWatch(connection, root, [this] { refreshMonitors(); })
     , m_grab(connection, root)
 {
     watchScreens();
@@ -105,8 +75,8 @@ void X11ScreenAccess::watchScreens()
     QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, &m_screenWatch, [this] { refreshMonitors(); });
 }
 
-// Monitors are asked for once and again only when Qt reports a change, since the request
-// costs a round trip of about the price of the capture itself.
+// The root and the monitors are asked for once and again only when the server or Qt reports
+// a change, since the requests cost a round trip of about the price of the capture itself.
 void X11ScreenAccess::refreshMonitors()
 {
     m_monitors.clear();
@@ -159,7 +129,7 @@ QImage X11ScreenAccess::capture(const QRect &rect)
                                static_cast<uint16_t>(inside.height()), ~0u));
     if (!reply)
         return image;
-    const int stride = (inside.width() * 32 + m_scanlinePad - 1) / m_scanlinePad * m_scanlinePad / 8;
+    const int stride = m_format.bytesPerLine(inside.width());
     if (xcb_get_image_data_length(reply.get()) < stride * inside.height())
         return image;
     const uint8_t *data = xcb_get_image_data(reply.get());
@@ -169,11 +139,10 @@ QImage X11ScreenAccess::capture(const QRect &rect)
     for (const QRect &monitor : m_monitors) {
         const QRect shown = inside & monitor;
         for (int y = shown.top(); y <= shown.bottom(); ++y) {
-            const auto *from =
-                reinterpret_cast<const uint32_t *>(data + (y - inside.y()) * stride) + (shown.x() - inside.x());
+            const uint8_t *from =
+                data + (y - inside.y()) * stride + (shown.x() - inside.x()) * m_format.bytesPerPixel();
             auto *to = reinterpret_cast<uint32_t *>(image.scanLine(y - rect.y())) + (shown.x() - rect.x());
-            for (int x = 0; x < shown.width(); ++x)
-                to[x] = from[x] | 0xFF000000u;
+            m_format.convert(from, to, shown.width());
         }
     }
     return image;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "screen/screenaccess.h"
+#include "screen/x11pixelformat.h"
 #include "screen/x11pointergrab.h"
+#include "screen/x11rootsizewatch.h"
 
 #include <QObject>
 
@@ -10,16 +12,16 @@
 struct xcb_connection_t;
 
 // The X11 desktop read through xcb: the pointer from the root window and one GetImage of
-// the root per capture, both in device pixels, exact at any Qt scale factor. Pixels outside
-// every RandR monitor come out black.
+// the root per capture, both in device pixels, exact at any Qt scale factor, each pixel in
+// the colour the X server gives it. Pixels outside every RandR monitor come out black.
 class X11ScreenAccess : public ScreenAccess,
                         private RegionCapture,
                         private PointerFollower,
                         private PointerTaker
 {
 public:
-    // Null unless the program runs on Qt's xcb platform with a 24-bit TrueColor root whose
-    // pixels this class can copy directly.
+    // Null unless the program runs on Qt's xcb platform with a root whose pixels
+    // X11PixelFormat reads.
     static std::unique_ptr<ScreenAccess> create();
 
     RegionCapture *regionCapture() override { return this; }
@@ -40,15 +42,16 @@ private:
     void markSampledArea(const QRect &, int) override { }
     void setPointerPicture(const QImage &picture, QPoint hotSpot) override;
 
-    X11ScreenAccess(xcb_connection_t *connection, unsigned root, int scanlinePad);
+    X11ScreenAccess(xcb_connection_t *connection, unsigned root, X11PixelFormat format);
     void watchScreens();
     void refreshMonitors();
 
     xcb_connection_t *m_connection;
     unsigned m_root;
-    int m_scanlinePad;
+    X11PixelFormat m_format;
     QRect m_rootRect;
     std::vector<QRect> m_monitors;
     QObject m_screenWatch;
+    X11RootSizeWatch m_rootSizeWatch;
     X11PointerGrab m_grab;
 };

@@ -1,5 +1,6 @@
 #include "colour/codeformats.h"
 #include "rootpattern.h"
+#include "visualpixels.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QProcess>
@@ -44,18 +45,25 @@ private:
 
     static void clearSettings() { QSettings(QStringLiteral("Vantrel"), QStringLiteral("Pigmora")).clear(); }
 
-    static void xdotool(const QStringList &arguments)
+    // On the test's own server unless `display` names another.
+    static void xdotool(const QStringList &arguments, const QString &display = {})
     {
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
+        if (display.isEmpty())
+            QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
+        else
+            QCOMPARE(QProcess::execute(QStringLiteral("env"),
+                                       QStringList{QStringLiteral("DISPLAY=") + display, QStringLiteral("xdotool")}
+                                           + arguments),
+                     0);
     }
 
-    // True while some client holds the pointer: a grab of our own is refused then.
-    static bool pointerHeldElsewhere()
+    // True while some client holds the pointer of the server `c` is connected to: a grab of
+    // our own is refused then.
+    static bool pointerHeldElsewhere(xcb_connection_t *c = rootpattern::connection())
     {
-        xcb_connection_t *c = rootpattern::connection();
         std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> reply(
             xcb_grab_pointer_reply(c,
-                                   xcb_grab_pointer(c, 0, rootpattern::root(), 0, XCB_GRAB_MODE_ASYNC,
+                                   xcb_grab_pointer(c, 0, visualpixels::firstScreen(c)->root, 0, XCB_GRAB_MODE_ASYNC,
                                                     XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
                                    nullptr),
             &std::free);
@@ -68,8 +76,9 @@ private:
     }
 
     // Starts the command, with these variables added to the environment, and waits until it
-    // has the pointer.
-    void startPick(const QStringList &arguments, const QStringList &variables = {})
+    // has the pointer of the server `server` is connected to.
+    void startPick(const QStringList &arguments, const QStringList &variables = {},
+                   xcb_connection_t *server = rootpattern::connection())
     {
         pick = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -78,7 +87,7 @@ private:
         pick->setProcessEnvironment(environment);
         pick->start(QStringLiteral(PIGMORA_PROGRAM), QStringList{QStringLiteral("--pick")} + arguments);
         QVERIFY(pick->waitForStarted());
-        QVERIFY(QTest::qWaitFor([] { return pointerHeldElsewhere(); }, 20000));
+        QVERIFY(QTest::qWaitFor([server] { return pointerHeldElsewhere(server); }, 20000));
     }
 
     // Waits for the command's end; gives what it wrote on standard error.
@@ -251,6 +260,44 @@ private Q_SLOTS:
         rootpattern::warpPointer(pixel.x(), pixel.y());
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         finishPick(0, codeLine(formatIndex, rootpattern::expectedAt(pixel.x(), pixel.y())));
+    }
+
+    void clickPrintsTheServersColourAtAnyDepth_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("16 bits, 5-6-5") << 16;
+        QTest::newRow("30 bits, 10 per channel") << 30;
+    }
+
+    // On a root of fewer or more bits than 24 the click prints the colour the X server itself
+    // reports for the pixel. The server is one of this test's own, started at that depth.
+    void clickPrintsTheServersColourAtAnyDepth()
+    {
+        QFETCH(int, depth);
+        QProcess server;
+        server.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("640x480x%1").arg(depth), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(server.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return server.canReadLine(); }, 20000));
+        const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+        const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+            xcb_connect(display.toLatin1().constData(), nullptr), &xcb_disconnect);
+        xcb_connection_t *c = connection.get();
+        QVERIFY(!xcb_connection_has_error(c));
+        const xcb_screen_t *screen = visualpixels::firstScreen(c);
+        QCOMPARE(int(screen->root_depth), depth);
+        const uint32_t pixel = visualpixels::stepsBelowTheTop(visualpixels::rootVisual(screen), 3);
+        visualpixels::paint(c, pixel);
+
+        startPick({QStringLiteral("--format"), QStringLiteral("rgb")},
+                  {QStringLiteral("DISPLAY=") + display, QStringLiteral("QT_QPA_PLATFORM=xcb")}, c);
+        xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, 320, 240);
+        visualpixels::sync(c);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")}, display);
+        finishPick(0, codeLine(4, visualpixels::serverColour(c, pixel)));
+        server.terminate();
+        server.waitForFinished();
     }
 
     // --copy leaves the code on the clipboard once the command has returned, held by a

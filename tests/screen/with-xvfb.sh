@@ -3,14 +3,22 @@
 # sizes: A 800x600 at (0,0) and B 640x480 at (800,100). The root is 1440x600, so it holds
 # a strip above B and a strip below it that no monitor shows.
 # With --session-bus the command also gets a private D-Bus session bus of its own.
+# --depth N gives the root a visual of N bits (16, 24 or 30; 24 unless given).
+# --room WxH lets `xrandr --fb` grow the root up to WxH.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 session_bus=false
-if [ "${1:-}" = "--session-bus" ]; then
-    session_bus=true
-    shift
-fi
+depth=24
+room=1440x600
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --session-bus) session_bus=true; shift ;;
+    --depth) depth="$2"; shift 2 ;;
+    --room) room="$2"; shift 2 ;;
+    *) break ;;
+    esac
+done
 
 work="$(mktemp -d)"
 pids=()
@@ -22,7 +30,7 @@ trap cleanup EXIT
 
 # -displayfd lets the server take a free display number, so parallel tests never collide.
 # -noreset keeps the monitors set below once xrandr disconnects.
-Xvfb -displayfd 3 -screen 0 1440x600x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${room}x$depth" -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -33,6 +41,13 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # The program stores its settings; keep them in this run's own folder.
 export XDG_CONFIG_HOME="$work/config"
 
+# Xvfb never grows its root beyond the size it started with: start it at the room asked
+# for and show a smaller mode.
+if [ "$room" != 1440x600 ]; then
+    xrandr --newmode 1440x600 0 1440 0 0 0 600 0 0 0
+    xrandr --addmode screen 1440x600
+    xrandr --output screen --mode 1440x600 --fb 1440x600
+fi
 xrandr --setmonitor B 640/162x480/122+800+100 none >/dev/null
 xrandr --setmonitor A 800/203x600/152+0+0 screen >/dev/null
 

@@ -1,0 +1,102 @@
+#include "screen/x11screen.h"
+#include "visualpixels.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+// The X11 backend on the server of with-xvfb.sh, started at each depth a desktop may have
+// (--depth) with room for the root to grow (--room 1640x700).
+class TestX11Screen : public QObject
+{
+    Q_OBJECT
+
+private:
+    static xcb_connection_t *connection()
+    {
+        return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    }
+
+    static void xrandr(const QStringList &arguments)
+    {
+        QCOMPARE(QProcess::execute(QStringLiteral("xrandr"), arguments), 0);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+
+    void captureGivesTheServersColours_data()
+    {
+        QTest::addColumn<quint32>("pixel");
+        const xcb_visualtype_t *visual = visualpixels::rootVisual(visualpixels::firstScreen(connection()));
+        QVERIFY(visual);
+        for (const auto &[name, pixel] : visualpixels::knownPixels(visual))
+            QTest::newRow(name) << quint32(pixel);
+    }
+
+    // Each pixel value reads as the colour the server reports for it. The block of it is
+    // captured from an odd column with its complement around it, so a pixel read from the
+    // wrong place in the reply shows too.
+    void captureGivesTheServersColours()
+    {
+        QFETCH(quint32, pixel);
+        const xcb_visualtype_t *visual = visualpixels::rootVisual(visualpixels::firstScreen(connection()));
+        const uint32_t around = ~pixel & (visual->red_mask | visual->green_mask | visual->blue_mask);
+        const QRect block(101, 51, 3, 2);
+        visualpixels::paint(connection(), around, block, pixel);
+
+        const auto screen = X11ScreenAccess::create();
+        QVERIFY(screen);
+        const QRect captured(99, 50, 7, 3);
+        QImage expected(captured.size(), QImage::Format_RGB32);
+        expected.fill(visualpixels::serverColour(connection(), around));
+        for (int y = block.top(); y <= block.bottom(); ++y)
+            for (int x = block.left(); x <= block.right(); ++x)
+                expected.setPixel(x - captured.x(), y - captured.y(), visualpixels::serverColour(connection(), pixel));
+        QCOMPARE(screen->capture(captured), expected);
+    }
+
+    // `xrandr --fb` grows the root while the monitors stay as they were: a monitor that lay
+    // beyond the root shows what the root now holds there.
+    void followsTheRootAsItGrows()
+    {
+        const uint32_t pixel =
+            visualpixels::stepsBelowTheTop(visualpixels::rootVisual(visualpixels::firstScreen(connection())), 3);
+        visualpixels::paint(connection(), pixel);
+        const QRgb colour = visualpixels::serverColour(connection(), pixel);
+        xrandr({QStringLiteral("--setmonitor"), QStringLiteral("C"), QStringLiteral("200/50x150/38+1440+500"),
+                QStringLiteral("none")});
+        // Qt has taken in the new monitor, so no later news of it refreshes the backend.
+        QVERIFY(QTest::qWaitFor([] {
+            const QList<QScreen *> screens = QGuiApplication::screens();
+            return std::any_of(screens.begin(), screens.end(),
+                               [](const QScreen *screen) { return screen->name() == QLatin1String("C"); });
+        }));
+        const auto screen = X11ScreenAccess::create();
+        QVERIFY(screen);
+        const QRect beyond(1500, 620, 1, 1);
+        QCOMPARE(screen->displayAt(beyond.topLeft()), QRect(1440, 500, 200, 150));
+        QCOMPARE(screen->capture(beyond).pixel(0, 0), qRgb(0, 0, 0));
+        QCOMPARE(screen->capture(QRect(1000, 300, 1, 1)).pixel(0, 0), colour);
+
+        xrandr({QStringLiteral("--fb"), QStringLiteral("1640x700")});
+        QVERIFY(QTest::qWaitFor([&] { return screen->capture(beyond).pixel(0, 0) == colour; }));
+
+        xrandr({QStringLiteral("--fb"), QStringLiteral("1440x600")});
+        QVERIFY(QTest::qWaitFor([&] { return screen->capture(beyond).pixel(0, 0) == qRgb(0, 0, 0); }));
+        xrandr({QStringLiteral("--delmonitor"), QStringLiteral("C")});
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    TestX11Screen test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11screen.moc"
