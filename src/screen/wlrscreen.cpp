@@ -102,8 +102,8 @@ QPoint WlrScreenAccess::devicePixel(const std::shared_ptr<const WlrOutput> &outp
 {
     if (!output)
         return QPoint(int(std::floor(m_pointer.x())), int(std::floor(m_pointer.y())));
-    const QPointF local = (m_pointer - QPointF(output->logical.topLeft())) * output->scale;
-    return output->logical.topLeft() + QPoint(int(std::floor(local.x())), int(std::floor(local.y())));
+    const pigmora::PixelPoint pixel = pigmora::devicePixelAt(output->geometry(), {m_pointer.x(), m_pointer.y()});
+    return output->logical.topLeft() + QPoint(pixel.x, pixel.y);
 }
 
 QPoint WlrScreenAccess::pointerPosition()
@@ -117,7 +117,8 @@ QRect WlrScreenAccess::displayAt(QPoint pixel) const
     if (!m_connection)
         return {};
     const auto deviceRect = [](const WlrOutput &output) {
-        return QRect(output.logical.topLeft(), output.logical.size() * output.scale);
+        const pigmora::OutputGeometry geometry = output.geometry();
+        return QRect(output.logical.topLeft(), QSize(pigmora::deviceWidth(geometry), pigmora::deviceHeight(geometry)));
     };
     // The device grids of outputs of different scales overlap; the pointer's output is the
     // one the pixel was counted on.
@@ -136,12 +137,26 @@ QImage WlrScreenAccess::capture(const QRect &rect)
     if (!m_connection)
         return {};
     QImage image(rect.size(), QImage::Format_RGB32);
-    const int scale = output ? output->scale : 1;
-    const QPointF anchor = output ? QPointF(output->logical.topLeft()) : QPointF();
-    const QPointF origin = anchor + (QPointF(rect.topLeft()) - anchor) / scale;
+    QPointF origin = rect.topLeft();
+    double density = 1;
+    QRect aroundPointer = rect.translated(-devicePixel(output));
+    if (output) {
+        const pigmora::OutputGeometry geometry = output->geometry();
+        const QPoint local = rect.topLeft() - output->logical.topLeft();
+        const pigmora::LogicalPoint start = pigmora::logicalPointAt(geometry, local.x(), local.y());
+        origin = QPointF(start.x, start.y);
+        density = pigmora::deviceScale(geometry);
+        // The ring's pixels are those of the output's whole scale, which a fractional scale
+        // shows smaller: widen the area to keep the ring outside what is read.
+        const double widen = output->scale / density;
+        if (widen != 1)
+            aroundPointer = QRect(QPoint(int(std::floor(aroundPointer.left() * widen)) - 1,
+                                         int(std::floor(aroundPointer.top() * widen)) - 1),
+                                  QPoint(int(std::ceil((aroundPointer.right() + 1) * widen)),
+                                         int(std::ceil((aroundPointer.bottom() + 1) * widen))));
+    }
     // The ring goes around the area before the copy, so the copy never finds it inside.
-    const QRect aroundPointer = rect.translated(-devicePixel(output));
     m_connection->overlay.setSampledArea(aroundPointer.contains(QPoint(0, 0)) ? aroundPointer : QRect());
-    const bool captured = m_connection->capture.capture(image, origin, scale);
+    const bool captured = m_connection->capture.capture(image, origin, density);
     return captured ? image : QImage();
 }
