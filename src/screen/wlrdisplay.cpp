@@ -96,8 +96,16 @@ const wl_keyboard_listener WlrDisplay::keyboardListener = {
 };
 
 const wl_output_listener WlrDisplay::outputListener = {
-    ignoreEvent<wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *, int32_t>,
-    ignoreEvent<wl_output *, uint32_t, int32_t, int32_t, int32_t>,
+    [](void *data, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *,
+       int32_t transform) {
+        const bool known = transform >= WL_OUTPUT_TRANSFORM_NORMAL && transform <= WL_OUTPUT_TRANSFORM_FLIPPED_270;
+        static_cast<WlrOutput *>(data)->transform =
+            known ? pigmora::OutputTransform(transform) : pigmora::OutputTransform::Normal;
+    },
+    [](void *data, wl_output *, uint32_t flags, int32_t width, int32_t height, int32_t) {
+        if (flags & WL_OUTPUT_MODE_CURRENT)
+            static_cast<WlrOutput *>(data)->mode = QSize(width, height);
+    },
     ignoreEvent<wl_output *>,
     [](void *data, wl_output *, int32_t factor) { static_cast<WlrOutput *>(data)->scale = std::max(factor, 1); },
     ignoreEvent<wl_output *, const char *>,
@@ -115,6 +123,20 @@ const zxdg_output_v1_listener WlrDisplay::xdgOutputListener = {
     ignoreEvent<zxdg_output_v1 *, const char *>,
     ignoreEvent<zxdg_output_v1 *, const char *>,
 };
+
+pigmora::OutputGeometry WlrOutput::geometry() const
+{
+    pigmora::OutputGeometry geometry;
+    geometry.logical = {logical.x(), logical.y(), logical.width(), logical.height()};
+    geometry.transform = transform;
+    // Without a mode, the whole scale is the best guess.
+    QSize buffer = mode.isEmpty() ? logical.size() * scale : mode;
+    if (mode.isEmpty() && pigmora::swapsAxes(transform))
+        buffer.transpose();
+    geometry.modeWidth = buffer.width();
+    geometry.modeHeight = buffer.height();
+    return geometry;
+}
 
 WlrOutput::~WlrOutput()
 {

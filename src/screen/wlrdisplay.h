@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/outputmapping.h"
+
 #include <QObject>
 #include <QRect>
 
@@ -38,7 +40,13 @@ struct WlrOutput
     zxdg_output_v1 *xdgOutput = nullptr;
     uint32_t registryName = 0; // never reused by the compositor, so it names the output
     QRect logical;
-    int scale = 1; // device pixels per logical unit
+    int scale = 1; // the whole scale that buffers drawn for the output take
+    QSize mode; // of the current mode, in the buffer's orientation; empty until announced
+    pigmora::OutputTransform transform = pigmora::OutputTransform::Normal;
+
+    // How logical points land on the device pixels and in the buffer, at the output's real,
+    // possibly fractional, scale and with its transform.
+    pigmora::OutputGeometry geometry() const;
 };
 
 using WlrOutputs = std::vector<std::shared_ptr<WlrOutput>>;

@@ -11,6 +11,8 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -65,18 +67,24 @@ bool isSupported(uint32_t format)
     return format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ARGB8888 || isRedFirst(format);
 }
 
-// Maps each image column (or row) to the buffer column (or row) that shows it, or -1.
-void mapAxis(std::vector<int> &map, int count, double origin, double density, int pieceStart, int pieceLength,
-             int bufferLength)
+// The device pixel of `output` that each image column (or row) shows, or -1 where the
+// column's logical centre lies outside the output; the first and last such pixel.
+template <typename DevicePixel>
+std::pair<int, int> mapAxis(std::vector<int> &map, int count, double origin, double density,
+                            const DevicePixel &devicePixel)
 {
     map.resize(size_t(count));
+    std::pair<int, int> span{-1, -1};
     for (int i = 0; i < count; ++i) {
-        const double logical = origin + (i + 0.5) / density - pieceStart;
-        if (logical < 0 || logical >= pieceLength)
-            map[size_t(i)] = -1;
-        else
-            map[size_t(i)] = std::min(int(logical * bufferLength / pieceLength), bufferLength - 1);
+        const std::optional<int> pixel = devicePixel(origin + (i + 0.5) / density);
+        map[size_t(i)] = pixel.value_or(-1);
+        if (pixel) {
+            span.second = *pixel;
+            if (span.first < 0)
+                span.first = *pixel;
+        }
     }
+    return span;
 }
 
 } // namespace
@@ -88,7 +96,6 @@ WlrRegionCapture::~WlrRegionCapture() = default;
 bool WlrRegionCapture::capture(QImage &image, QPointF origin, double density)
 {
     image.fill(Qt::black);
-    const QRectF region(origin, QSizeF(image.width() / density, image.height() / density));
     bool complete = true;
     size_t slot = 0;
     // Each capture dispatches events, which may add or remove outputs.
@@ -96,28 +103,47 @@ bool WlrRegionCapture::capture(QImage &image, QPointF origin, double density)
     for (const auto &output : outputs) {
         if (m_display.isBroken())
             return false;
-        const QRect piece = region.intersected(QRectF(output->logical)).toAlignedRect() & output->logical;
-        if (piece.isEmpty())
+        const pigmora::OutputGeometry geometry = output->geometry();
+        const QRect &logical = output->logical;
+        const int lastColumn = pigmora::deviceWidth(geometry) - 1;
+        const int lastRow = pigmora::deviceHeight(geometry) - 1;
+        const auto [left, right] =
+            mapAxis(m_columns, image.width(), origin.x(), density, [&](double x) -> std::optional<int> {
+                if (x < logical.left() || x >= logical.left() + logical.width())
+                    return std::nullopt;
+                return std::min(pigmora::devicePixelAt(geometry, {x, double(logical.top())}).x, lastColumn);
+            });
+        const auto [top, bottom] =
+            mapAxis(m_rows, image.height(), origin.y(), density, [&](double y) -> std::optional<int> {
+                if (y < logical.top() || y >= logical.top() + logical.height())
+                    return std::nullopt;
+                return std::min(pigmora::devicePixelAt(geometry, {double(logical.left()), y}).y, lastRow);
+            });
+        if (left < 0 || top < 0)
+            continue;
+        const pigmora::PixelBox piece =
+            pigmora::logicalBoxCovering(geometry, {left, top, right - left + 1, bottom - top + 1});
+        if (piece.width <= 0 || piece.height <= 0)
             continue;
         if (m_buffers.size() <= slot)
             m_buffers.push_back(std::make_unique<WlrShmBuffer>());
         WlrShmBuffer &buffer = *m_buffers[slot++];
         bool yInverted = false;
         if (copyPiece(*output, piece, buffer, yInverted))
-            paste(image, origin, density, piece, buffer, yInverted);
+            paste(image, geometry, pigmora::bufferBox(geometry, piece), buffer, yInverted);
         else
             complete = false;
     }
     return complete;
 }
 
-bool WlrRegionCapture::copyPiece(const WlrOutput &output, const QRect &piece, WlrShmBuffer &buffer, bool &yInverted)
+bool WlrRegionCapture::copyPiece(const WlrOutput &output, const pigmora::PixelBox &piece, WlrShmBuffer &buffer,
+                                 bool &yInverted)
 {
     FrameState frameState;
     frameState.version = m_display.screencopyVersion();
     zwlr_screencopy_frame_v1 *frame = zwlr_screencopy_manager_v1_capture_output_region(
-        m_display.screencopy(), 0, output.output, piece.x() - output.logical.x(), piece.y() - output.logical.y(),
-        piece.width(), piece.height());
+        m_display.screencopy(), 0, output.output, piece.x, piece.y, piece.width, piece.height);
     zwlr_screencopy_frame_v1_add_listener(frame, &frameListener, &frameState);
 
     bool copied = waitFor([&] { return frameState.described || frameState.failed; }) && !frameState.failed
@@ -133,25 +159,27 @@ bool WlrRegionCapture::copyPiece(const WlrOutput &output, const QRect &piece, Wl
     return copied;
 }
 
-void WlrRegionCapture::paste(QImage &image, QPointF origin, double density, const QRect &piece,
+void WlrRegionCapture::paste(QImage &image, const pigmora::OutputGeometry &output, const pigmora::PixelBox &copied,
                              const WlrShmBuffer &buffer, bool yInverted)
 {
-    mapAxis(m_columns, image.width(), origin.x(), density, piece.x(), piece.width(), buffer.width());
-    mapAxis(m_rows, image.height(), origin.y(), density, piece.y(), piece.height(), buffer.height());
     const bool redFirst = isRedFirst(buffer.format());
     for (int j = 0; j < image.height(); ++j) {
-        int row = m_rows[size_t(j)];
-        if (row < 0)
+        const int deviceRow = m_rows[size_t(j)];
+        if (deviceRow < 0)
             continue;
-        if (yInverted)
-            row = buffer.height() - 1 - row;
-        const auto *source = reinterpret_cast<const uint32_t *>(buffer.data() + size_t(row) * size_t(buffer.stride()));
         auto *target = reinterpret_cast<QRgb *>(image.scanLine(j));
         for (int i = 0; i < image.width(); ++i) {
-            const int column = m_columns[size_t(i)];
-            if (column < 0)
+            const int deviceColumn = m_columns[size_t(i)];
+            if (deviceColumn < 0)
                 continue;
-            const uint32_t pixel = source[column];
+            const pigmora::PixelPoint inBuffer = pigmora::bufferPixel(output, {deviceColumn, deviceRow});
+            // A compositor that rounds the copied part otherwise still gives its nearest pixel.
+            const int column = std::clamp(inBuffer.x - copied.x, 0, buffer.width() - 1);
+            int row = std::clamp(inBuffer.y - copied.y, 0, buffer.height() - 1);
+            if (yInverted)
+                row = buffer.height() - 1 - row;
+            const uint32_t pixel =
+                reinterpret_cast<const uint32_t *>(buffer.data() + size_t(row) * size_t(buffer.stride()))[column];
             target[i] = redFirst ? qRgb(int(pixel & 0xff), int((pixel >> 8) & 0xff), int((pixel >> 16) & 0xff))
                                  : (0xff000000u | pixel);
         }

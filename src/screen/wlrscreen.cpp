@@ -1,6 +1,7 @@
 #include "screen/wlrscreen.h"
 
 #include "screen/markgap.h"
+#include "views/outputmapping.h"
 
 #include <cmath>
 
@@ -132,7 +133,14 @@ void WlrScreenAccess::markSampledArea(const QRect &area, int speed)
 {
     if (!m_connection)
         return;
-    m_connection->overlay.setSampledArea(area.contains(QPoint(0, 0)) ? area : QRect(), markGap(speed));
+    QRect marked = area.contains(QPoint(0, 0)) ? area : QRect();
+    // The ring's pixels are those of the output's whole scale, which a fractional scale shows
+    // smaller: the area widens to keep the ring outside what is read.
+    const double widen = m_pointerOutput ? m_pointerOutput->scale / pigmora::deviceScale(m_pointerOutput->geometry()) : 1;
+    if (!marked.isEmpty() && widen != 1)
+        marked = QRect(QPoint(int(std::floor(marked.left() * widen)) - 1, int(std::floor(marked.top() * widen)) - 1),
+                       QPoint(int(std::ceil((marked.right() + 1) * widen)), int(std::ceil((marked.bottom() + 1) * widen))));
+    m_connection->overlay.setSampledArea(marked, markGap(speed));
 }
 
 void WlrScreenAccess::setPointerPicture(const QImage &picture, QPoint hotSpot)
@@ -145,8 +153,8 @@ QPoint WlrScreenAccess::devicePixel(QPointF position, const std::shared_ptr<cons
 {
     if (!output)
         return QPoint(int(std::floor(position.x())), int(std::floor(position.y())));
-    const QPointF local = (position - QPointF(output->logical.topLeft())) * output->scale;
-    return output->logical.topLeft() + QPoint(int(std::floor(local.x())), int(std::floor(local.y())));
+    const pigmora::PixelPoint pixel = pigmora::devicePixelAt(output->geometry(), {position.x(), position.y()});
+    return output->logical.topLeft() + QPoint(pixel.x, pixel.y);
 }
 
 QRect WlrScreenAccess::displayAt(QPoint pixel) const
@@ -154,7 +162,8 @@ QRect WlrScreenAccess::displayAt(QPoint pixel) const
     if (!m_connection)
         return {};
     const auto deviceRect = [](const WlrOutput &output) {
-        return QRect(output.logical.topLeft(), output.logical.size() * output.scale);
+        const pigmora::OutputGeometry geometry = output.geometry();
+        return QRect(output.logical.topLeft(), QSize(pigmora::deviceWidth(geometry), pigmora::deviceHeight(geometry)));
     };
     // The device grids of outputs of different scales overlap; the pointer's output is the
     // one the pixel was counted on.
@@ -173,10 +182,16 @@ QImage WlrScreenAccess::capture(const QRect &rect)
         return {};
     const auto output = m_pointerOutput;
     QImage image(rect.size(), QImage::Format_RGB32);
-    const int scale = output ? output->scale : 1;
-    const QPointF anchor = output ? QPointF(output->logical.topLeft()) : QPointF();
-    const QPointF origin = anchor + (QPointF(rect.topLeft()) - anchor) / scale;
-    if (m_connection->capture.capture(image, origin, scale)) {
+    QPointF origin = rect.topLeft();
+    double density = 1;
+    if (output) {
+        const pigmora::OutputGeometry geometry = output->geometry();
+        const QPoint local = rect.topLeft() - output->logical.topLeft();
+        const pigmora::LogicalPoint start = pigmora::logicalPointAt(geometry, local.x(), local.y());
+        origin = QPointF(start.x, start.y);
+        density = pigmora::deviceScale(geometry);
+    }
+    if (m_connection->capture.capture(image, origin, density)) {
         m_connection->capturesUnanswered = 0;
         return image;
     }

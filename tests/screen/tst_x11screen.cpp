@@ -57,7 +57,7 @@ private Q_SLOTS:
         for (int y = block.top(); y <= block.bottom(); ++y)
             for (int x = block.left(); x <= block.right(); ++x)
                 expected.setPixel(x - captured.x(), y - captured.y(), visualpixels::serverColour(connection(), pixel));
-        QCOMPARE(screen->capture(captured), expected);
+        QCOMPARE(screen->regionCapture()->capture(captured), expected);
     }
 
     // `xrandr --fb` grows the root while the monitors stay as they were: a monitor that lay
@@ -79,15 +79,15 @@ private Q_SLOTS:
         const auto screen = X11ScreenAccess::create();
         QVERIFY(screen);
         const QRect beyond(1500, 620, 1, 1);
-        QCOMPARE(screen->displayAt(beyond.topLeft()), QRect(1440, 500, 200, 150));
-        QCOMPARE(screen->capture(beyond).pixel(0, 0), qRgb(0, 0, 0));
-        QCOMPARE(screen->capture(QRect(1000, 300, 1, 1)).pixel(0, 0), colour);
+        QCOMPARE(screen->regionCapture()->displayAt(beyond.topLeft()), QRect(1440, 500, 200, 150));
+        QCOMPARE(screen->regionCapture()->capture(beyond).pixel(0, 0), qRgb(0, 0, 0));
+        QCOMPARE(screen->regionCapture()->capture(QRect(1000, 300, 1, 1)).pixel(0, 0), colour);
 
         xrandr({QStringLiteral("--fb"), QStringLiteral("1640x700")});
-        QVERIFY(QTest::qWaitFor([&] { return screen->capture(beyond).pixel(0, 0) == colour; }));
+        QVERIFY(QTest::qWaitFor([&] { return screen->regionCapture()->capture(beyond).pixel(0, 0) == colour; }));
 
         xrandr({QStringLiteral("--fb"), QStringLiteral("1440x600")});
-        QVERIFY(QTest::qWaitFor([&] { return screen->capture(beyond).pixel(0, 0) == qRgb(0, 0, 0); }));
+        QVERIFY(QTest::qWaitFor([&] { return screen->regionCapture()->capture(beyond).pixel(0, 0) == qRgb(0, 0, 0); }));
         xrandr({QStringLiteral("--delmonitor"), QStringLiteral("C")});
     }
 };

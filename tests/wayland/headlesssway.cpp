@@ -24,10 +24,26 @@ constexpr int ClientTimeoutMs = 10000;
 
 } // namespace
 
+namespace {
+
+QList<SwayOutput> swayOutputs(const QList<QRect> &outputs, const QList<int> &scales)
+{
+    QList<SwayOutput> found;
+    for (int i = 0; i < outputs.size(); ++i)
+        found.append({outputs[i], double(scales.value(i, 1))});
+    return found;
+}
+
+} // namespace
+
 HeadlessSway::HeadlessSway(const QList<QRect> &outputs, const QList<int> &scales)
+    : HeadlessSway(swayOutputs(outputs, scales))
+{ }
+
+HeadlessSway::HeadlessSway(const QList<SwayOutput> &outputs)
     : m_runtimeDir(QDir::tempPath() + QStringLiteral("/pigmora-sway-XXXXXX"))
 {
-    if (!start(outputs, scales)) {
+    if (!start(outputs)) {
         stop(m_helper);
         stop(m_sway);
     }
@@ -40,7 +56,7 @@ HeadlessSway::~HeadlessSway()
     stop(m_sway);
 }
 
-bool HeadlessSway::start(const QList<QRect> &outputs, const QList<int> &scales)
+bool HeadlessSway::start(const QList<SwayOutput> &outputs)
 {
     if (!m_runtimeDir.isValid()) {
         m_error = QStringLiteral("no runtime folder");
@@ -70,15 +86,19 @@ bool HeadlessSway::start(const QList<QRect> &outputs, const QList<int> &scales)
         return false;
     }
     for (int i = 0; i < outputs.size(); ++i) {
-        const QRect &output = outputs[i];
-        const int scale = scales.value(i, 1);
-        config.write(QStringLiteral("output HEADLESS-%1 resolution %2x%3 position %4 %5 scale %6\n")
+        const SwayOutput &output = outputs[i];
+        // The mode is the buffer's size, before the transform turns it to the desktop.
+        QSizeF mode = QSizeF(output.logical.size()) * output.scale;
+        if (output.transform.endsWith(QLatin1String("90")) || output.transform.endsWith(QLatin1String("270")))
+            mode.transpose();
+        config.write(QStringLiteral("output HEADLESS-%1 resolution %2x%3 position %4 %5 scale %6 transform %7\n")
                          .arg(i + 1)
-                         .arg(output.width() * scale)
-                         .arg(output.height() * scale)
-                         .arg(output.x())
-                         .arg(output.y())
-                         .arg(scale)
+                         .arg(qRound(mode.width()))
+                         .arg(qRound(mode.height()))
+                         .arg(output.logical.x())
+                         .arg(output.logical.y())
+                         .arg(output.scale)
+                         .arg(output.transform)
                          .toUtf8());
     }
     config.close();
@@ -204,6 +224,14 @@ QImage HeadlessSway::grab(const QRect &region)
     const QString geometry =
         QStringLiteral("%1,%2 %3x%4").arg(region.x()).arg(region.y()).arg(region.width()).arg(region.height());
     if (!runClient(QStringLiteral("grim"), {QStringLiteral("-g"), geometry, QStringLiteral("-")}, &png))
+        return {};
+    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+QImage HeadlessSway::grabOutput(const QString &name)
+{
+    QByteArray png;
+    if (!runClient(QStringLiteral("grim"), {QStringLiteral("-o"), name, QStringLiteral("-")}, &png))
         return {};
     return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
 }
