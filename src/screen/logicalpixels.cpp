@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -10,11 +11,24 @@ namespace {
 // A position computed back from a whole device pixel may come out a hair below it.
 constexpr double roundingSlack = 1e-6;
 
-QScreen *screenNear(QPoint position)
+// The screen a position lies on, else the nearest. Its logical size is its device size
+// scaled down, unrounded, so a position on its last device pixel is on it.
+const QScreen *screenNear(QPointF position)
 {
-    if (QScreen *screen = QGuiApplication::screenAt(position))
-        return screen;
-    return QGuiApplication::primaryScreen();
+    const QScreen *nearest = nullptr;
+    qreal nearestDistance = 0;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRectF logical(screen->geometry().topLeft(),
+                             QSizeF(deviceRectOf(screen).size()) / screen->devicePixelRatio());
+        const QPointF outside(std::max({logical.left() - position.x(), position.x() - logical.right(), 0.0}),
+                              std::max({logical.top() - position.y(), position.y() - logical.bottom(), 0.0}));
+        const qreal distance = outside.manhattanLength();
+        if (!nearest || distance < nearestDistance) {
+            nearest = screen;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
 }
 
 } // namespace
@@ -39,7 +53,7 @@ PointerReading readingOfDevicePixel(QPoint pixel)
 
 PointerReading readingOfLogicalPosition(QPointF position)
 {
-    const QScreen *screen = screenNear(position.toPoint());
+    const QScreen *screen = screenNear(position);
     if (!screen)
         return {position.toPoint(), position.toPoint()};
     const QPointF origin = screen->geometry().topLeft();

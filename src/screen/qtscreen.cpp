@@ -34,7 +34,7 @@ std::optional<PointerReading> QtScreenAccess::readPointer()
         position};
 }
 
-PointerReading QtScreenAccess::readingAt(QPointF logicalPosition) const
+PointerReading QtScreenAccess::readingAt(QPointF logicalPosition)
 {
     return readingOfLogicalPosition(logicalPosition);
 }

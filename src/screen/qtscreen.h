@@ -14,7 +14,7 @@ public:
 
 private:
     std::optional<PointerReading> readPointer() override;
-    PointerReading readingAt(QPointF logicalPosition) const override;
+    PointerReading readingAt(QPointF logicalPosition) override;
     QImage capture(const QRect &rect) override;
     QRect displayAt(QPoint pixel) const override;
 };

@@ -66,7 +66,7 @@ class PointerFollower
 public:
     virtual std::optional<PointerReading> readPointer() = 0;
     // The device pixel and position of a position Qt reported in a mouse event.
-    virtual PointerReading readingAt(QPointF logicalPosition) const = 0;
+    virtual PointerReading readingAt(QPointF logicalPosition) = 0;
 
 protected:
     ~PointerFollower() = default;

@@ -55,6 +55,7 @@ X11ScreenAccess::X11ScreenAccess(xcb_connection_t *connection, unsigned root, X1
     , m_root(root)
     , m_format(std::move(format))
     , m_rootSizeWatch(connection, root, [this] { refreshMonitors(); })
+    , m_buttons(connection)
     , m_grab(connection, root)
 {
     watchScreens();
@@ -109,9 +110,19 @@ std::optional<PointerReading> X11ScreenAccess::readPointer()
     return readingOfDevicePixel(QPoint(reply->root_x, reply->root_y));
 }
 
-PointerReading X11ScreenAccess::readingAt(QPointF logicalPosition) const
+// Qt's position of an event, in logical pixels, names more than one device pixel at a
+// fractional scale factor: the X event's own root position says which, else the pointer's, as
+// long as it is still on that logical pixel.
+PointerReading X11ScreenAccess::readingAt(QPointF logicalPosition)
 {
-    return readingOfLogicalPosition(logicalPosition);
+    const PointerReading computed = readingOfLogicalPosition(logicalPosition);
+    if (const auto pixel = m_buttons.lastButtonPixel()) {
+        if (const PointerReading event = readingOfDevicePixel(*pixel); event.position == computed.position)
+            return event;
+    }
+    if (const auto pointer = readPointer(); pointer && pointer->position == computed.position)
+        return *pointer;
+    return computed;
 }
 
 QImage X11ScreenAccess::capture(const QRect &rect)

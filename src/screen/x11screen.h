@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screen/screenaccess.h"
+#include "screen/x11buttonwatch.h"
 #include "screen/x11pixelformat.h"
 #include "screen/x11pointergrab.h"
 #include "screen/x11rootsizewatch.h"
@@ -34,7 +35,7 @@ private:
     // The RandR monitor that shows `pixel`; an empty rectangle in a gap or beyond the root.
     QRect displayAt(QPoint pixel) const override;
     std::optional<PointerReading> readPointer() override;
-    PointerReading readingAt(QPointF logicalPosition) const override;
+    PointerReading readingAt(QPointF logicalPosition) override;
     void take(Ended ended, KeyTyped key) override;
     void giveBack() override;
     std::optional<PointerReading> readTakenPointer() override { return readPointer(); }
@@ -53,5 +54,6 @@ private:
     std::vector<QRect> m_monitors;
     QObject m_screenWatch;
     X11RootSizeWatch m_rootSizeWatch;
+    X11ButtonWatch m_buttons;
     X11PointerGrab m_grab;
 };
