@@ -25,8 +25,7 @@ HeadlessSway *sway = nullptr;
 // compositor draws while the next tick is awaited.
 void BM_WaylandPickLensTickMoving(benchmark::State &state)
 {
-    PickSession session(WlrScreenAccess::create(), {static_cast<int>(state.range(0)), pigmora::Crosshair::Cross, 0},
-                        0);
+    PickSession session(WlrScreenAccess::create(), {static_cast<int>(state.range(0)), pigmora::Crosshair::Cross, 0}, 0);
     QPoint sampledAt;
     QObject::connect(session.findChild<Eyedropper *>(), &Eyedropper::sampled,
                      [&](const EyedropperSample &sample) { sampledAt = sample.pointer.pixel; });

@@ -76,7 +76,10 @@ void WlrScreenAccess::take(Ended ended, KeyTyped key)
     if (!m_connection && !useConnection(WlrDisplay::connectToCompositor())) {
         // The caller starts its sampling after this returns; end it from the event loop.
         QMetaObject::invokeMethod(
-            &m_events, [this] { end({SamplingEnd::Reason::Failed, Qt::NoButton, {}, lostConnection()}); },
+            &m_events,
+            [this] {
+                end({SamplingEnd::Reason::Failed, Qt::NoButton, {}, lostConnection()});
+            },
             Qt::QueuedConnection);
         return;
     }
@@ -136,10 +139,12 @@ void WlrScreenAccess::markSampledArea(const QRect &area, int speed)
     QRect marked = area.contains(QPoint(0, 0)) ? area : QRect();
     // The ring's pixels are those of the output's whole scale, which a fractional scale shows
     // smaller: the area widens to keep the ring outside what is read.
-    const double widen = m_pointerOutput ? m_pointerOutput->scale / pigmora::deviceScale(m_pointerOutput->geometry()) : 1;
+    const double widen =
+        m_pointerOutput ? m_pointerOutput->scale / pigmora::deviceScale(m_pointerOutput->geometry()) : 1;
     if (!marked.isEmpty() && widen != 1)
-        marked = QRect(QPoint(int(std::floor(marked.left() * widen)) - 1, int(std::floor(marked.top() * widen)) - 1),
-                       QPoint(int(std::ceil((marked.right() + 1) * widen)), int(std::ceil((marked.bottom() + 1) * widen))));
+        marked =
+            QRect(QPoint(int(std::floor(marked.left() * widen)) - 1, int(std::floor(marked.top() * widen)) - 1),
+                  QPoint(int(std::ceil((marked.right() + 1) * widen)), int(std::ceil((marked.bottom() + 1) * widen))));
     m_connection->overlay.setSampledArea(marked, markGap(speed));
 }
 

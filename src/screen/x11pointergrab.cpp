@@ -45,7 +45,9 @@ X11PointerGrab::X11PointerGrab(xcb_connection_t *connection, uint32_t root) : m_
             m_retry.start();
             return;
         }
-        finish({SamplingEnd::Reason::Failed, Qt::NoButton, {},
+        finish({SamplingEnd::Reason::Failed,
+                Qt::NoButton,
+                {},
                 QStringLiteral("другая программа держит указатель или клавиатуру")});
     });
 }
@@ -117,8 +119,8 @@ bool X11PointerGrab::nativeEventFilter(const QByteArray &eventType, void *messag
         const auto *press = reinterpret_cast<const xcb_button_press_event_t *>(event);
         // The pixel the press happened on, wherever the pointer has gone since.
         if (const Qt::MouseButton button = buttonOf(press->detail); button != Qt::NoButton)
-            finish({SamplingEnd::Reason::Clicked, button, readingOfDevicePixel(QPoint(press->root_x, press->root_y)),
-                    {}});
+            finish(
+                {SamplingEnd::Reason::Clicked, button, readingOfDevicePixel(QPoint(press->root_x, press->root_y)), {}});
         return true;
     }
     case XCB_KEY_PRESS: {

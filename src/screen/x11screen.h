@@ -15,10 +15,7 @@ struct xcb_connection_t;
 // The X11 desktop read through xcb: the pointer from the root window and one GetImage of
 // the root per capture, both in device pixels, exact at any Qt scale factor, each pixel in
 // the colour the X server gives it. Pixels outside every RandR monitor come out black.
-class X11ScreenAccess : public ScreenAccess,
-                        private RegionCapture,
-                        private PointerFollower,
-                        private PointerTaker
+class X11ScreenAccess : public ScreenAccess, private RegionCapture, private PointerFollower, private PointerTaker
 {
 public:
     // Null unless the program runs on Qt's xcb platform with a root whose pixels

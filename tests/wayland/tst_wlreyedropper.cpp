@@ -7,10 +7,10 @@
 #include "app/fmColor.h"
 #include "colour/tcolor.h"
 #include "screen/wlrscreen.h"
+#include "views/eyedropper.h"
 #include "views/imageview.h"
 #include "views/magnifier.h"
 #include "views/magnifierimage.h"
-#include "views/eyedropper.h"
 
 #include <QAbstractButton>
 #include <QAction>

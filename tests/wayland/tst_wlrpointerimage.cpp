@@ -101,8 +101,7 @@ class TestWlrPointerImage : public QObject
 private:
     bool movePointer(QPoint position)
     {
-        return m_sway->movePointer(position)
-            && QTest::qWaitFor([&] { return pointer().position == position; });
+        return m_sway->movePointer(position) && QTest::qWaitFor([&] { return pointer().position == position; });
     }
 
     PointerReading pointer() const { return m_screen->readTakenPointer().value_or(PointerReading{}); }
