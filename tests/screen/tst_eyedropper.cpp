@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -78,7 +80,23 @@ private:
     void tick() { QMetaObject::invokeMethod(find<QTimer>("abfColorPicker1"), "timeout"); }
     bool sampling() const { return find<QTimer>("abfColorPicker1")->isActive(); }
 
-    enum class Ending { Hidden, Closed, ReleaseElsewhere };
+    enum class Ending { Hidden, Closed, ReleaseElsewhere, TwoButtonsThenHidden };
+
+    // Real input from the X server's test extension, each call one batch of actions.
+    static bool xdotool(const QStringList &actions)
+    {
+        return QProcess::execute(QStringLiteral("xdotool"), actions) == 0;
+    }
+    static QStringList moveTo(QPoint device)
+    {
+        return {QStringLiteral("mousemove"), QString::number(device.x()), QString::number(device.y())};
+    }
+    static QPoint devicePixelOf(QPoint logical)
+    {
+        const QScreen *screen = QGuiApplication::screenAt(logical);
+        const QPointF origin = screen->geometry().topLeft();
+        return ((QPointF(logical) - origin) * screen->devicePixelRatio() + origin).toPoint();
+    }
 
     // Clicks on the magnifier reach the window as the X server's do, and Qt chooses the
     // widget: a widget's own events carry no position in the window.
@@ -393,6 +411,7 @@ private Q_SLOTS:
         QTest::newRow("window hidden") << int(Ending::Hidden);
         QTest::newRow("window closed") << int(Ending::Closed);
         QTest::newRow("release taken by another window") << int(Ending::ReleaseElsewhere);
+        QTest::newRow("two buttons, then hidden") << int(Ending::TwoButtonsThenHidden);
     }
 
     // Whatever ends sampling while the button is held stops the timer and takes away the
@@ -413,6 +432,10 @@ private Q_SLOTS:
             QTest::mouseRelease(&elsewhere, Qt::LeftButton);
             tick();
             break;
+        case Ending::TwoButtonsThenHidden:
+            pressGrab(Qt::RightButton);
+            window->hide();
+            break;
         }
         const Qt::CursorShape afterEnd = QGuiApplication::overrideCursor()->shape();
         const bool samplingAfterEnd = sampling();
@@ -423,6 +446,47 @@ private Q_SLOTS:
         QVERIFY(!samplingAfterEnd);
         QCOMPARE(afterRelease, Qt::WaitCursor);
         QVERIFY(!QGuiApplication::overrideCursor());
+
+        // Every box works afterwards.
+        window->show();
+        auto *red = find<QLineEdit>("CurrencyEdit1");
+        red->setFocus(Qt::TabFocusReason);
+        red->selectAll();
+        QTest::keyClicks(red, QStringLiteral("123"));
+        QCOMPARE(pigmora::redOf(window->currentColor()), 123);
+    }
+
+    // The release picks the pixel it happened on, also when the hand moves on at once and
+    // the last tick saw another pixel: real X input, the release and the move after it in
+    // one batch that the program reads only afterwards.
+    void releaseWhileMovingPicksTheReleasedPixel()
+    {
+        window->move(QGuiApplication::screens().constLast()->geometry().topLeft());
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+        const QRect covered(devicePixelOf(window->frameGeometry().topLeft()),
+                            devicePixelOf(window->frameGeometry().bottomRight()));
+        QPoint target;
+        for (const QPoint candidate : {QPoint(301, 451), QPoint(1301, 551), QPoint(51, 61)}) {
+            if (!covered.adjusted(-40, -40, 40, 40).contains(candidate)) {
+                target = candidate;
+                break;
+            }
+        }
+        QVERIFY(!target.isNull());
+        const QPoint before = target - QPoint(20, 0);
+
+        auto *grab = find<QAbstractButton>("btnGrab");
+        QVERIFY(xdotool(moveTo(devicePixelOf(grab->mapToGlobal(grab->rect().center())))
+                        << QStringLiteral("mousedown") << QStringLiteral("1")));
+        QTRY_VERIFY(sampling());
+        QVERIFY(xdotool(moveTo(before)));
+        QTRY_COMPARE(describe(colorOf(window->currentColor())),
+                     describe(rootpattern::expectedAt(before.x(), before.y())));
+        QVERIFY(xdotool(moveTo(target) << QStringLiteral("mouseup") << QStringLiteral("1")
+                                       << moveTo(target + QPoint(3, 0))));
+        QTRY_VERIFY(!sampling());
+        QCOMPARE(describe(colorOf(window->currentColor())), describe(rootpattern::expectedAt(target.x(), target.y())));
     }
 
     void clearingPaintsTheMagnifierInTheBackgroundColour()

@@ -9,6 +9,7 @@
 
 #include <xcb/xfixes.h>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -260,6 +261,23 @@ private Q_SLOTS:
         rootpattern::warpPointer(pixel.x(), pixel.y());
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         finishPick(0, codeLine(formatIndex, rootpattern::expectedAt(pixel.x(), pixel.y())));
+    }
+
+    // The press picks the pixel it happened on, though the hand moves on before the program
+    // reads it: the command is stopped while the press and the move after it reach the
+    // server, so it finds both waiting.
+    void pressWhileMovingPicksThePressedPixel()
+    {
+        const QPoint pixel(400, 300);
+        startPick({});
+        rootpattern::warpPointer(pixel.x() - 20, pixel.y());
+        QVERIFY(::kill(pid_t(pick->processId()), SIGSTOP) == 0);
+        xdotool({QStringLiteral("mousemove"), QString::number(pixel.x()), QString::number(pixel.y()),
+                 QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                 QString::number(pixel.x() + 3), QString::number(pixel.y()), QStringLiteral("mouseup"),
+                 QStringLiteral("1")});
+        QVERIFY(::kill(pid_t(pick->processId()), SIGCONT) == 0);
+        finishPick(0, codeLine(0, rootpattern::expectedAt(pixel.x(), pixel.y())));
     }
 
     void clickPrintsTheServersColourAtAnyDepth_data()

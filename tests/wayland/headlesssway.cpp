@@ -185,6 +185,16 @@ bool HeadlessSway::command(const QStringList &arguments)
     return runClient(QStringLiteral("swaymsg"), QStringList{QStringLiteral("--")} + arguments);
 }
 
+bool HeadlessSway::pause()
+{
+    return m_sway.state() == QProcess::Running && ::kill(pid_t(m_sway.processId()), SIGSTOP) == 0;
+}
+
+bool HeadlessSway::resume()
+{
+    return m_sway.state() == QProcess::Running && ::kill(pid_t(m_sway.processId()), SIGCONT) == 0;
+}
+
 bool HeadlessSway::movePointer(QPoint position)
 {
     return command({QStringLiteral("seat"), QStringLiteral("-"), QStringLiteral("cursor"), QStringLiteral("set"),

@@ -39,6 +39,9 @@ public:
 
     // Runs swaymsg with `arguments`; false when it fails.
     bool command(const QStringList &arguments);
+    // Stops the compositor as a hung one is stopped, and lets it go on.
+    bool pause();
+    bool resume();
     // Moves the pointer to a position in the desktop's logical coordinates.
     bool movePointer(QPoint position);
     // Presses and releases a button (Qt::LeftButton, RightButton or MiddleButton).

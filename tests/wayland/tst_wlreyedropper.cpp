@@ -223,6 +223,80 @@ private Q_SLOTS:
         QCOMPARE(window().currentColor(), before);
     }
 
+    // A click picks the pixel it happened on, though the hand moves on at once: the press
+    // and the move after it reach the program together.
+    void clickWhileMovingPicksThePressedPixel()
+    {
+        const QPoint pointer(600, 300);
+        QVERIFY(sampleAt(pointer));
+        tick();
+        QVERIFY(m_sway.command(
+            {QStringLiteral("seat - cursor press BTN_LEFT; seat - cursor release BTN_LEFT; seat - cursor move 30 0")}));
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(rgbOf(window().currentColor()), expectedPixel(pointer));
+    }
+
+    void ringNeverInTheCaptureWhileMoving_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("zoomIndex");
+        QTest::newRow("slow, default zoom") << 2 << 4;
+        QTest::newRow("a hand's pace, default zoom") << 12 << 4;
+        QTest::newRow("fast, factor 1") << 30 << 0;
+    }
+
+    // The pointer moves along a line and each tick comes at once after a move, before the
+    // program may have heard of it: no capture ever holds the ring the compositor draws.
+    void ringNeverInTheCaptureWhileMoving()
+    {
+        QFETCH(int, step);
+        QFETCH(int, zoomIndex);
+        find<QComboBox>("cbxZoom")->setCurrentIndex(zoomIndex);
+        const pigmora::CaptureGeometry geometry = pigmora::captureGeometry(166, 130, 166, 130, zoomIndex);
+        QPoint pointer(200, 300);
+        QVERIFY(sampleAt(pointer));
+        QStringList ringSeen;
+        for (int i = 0; i < 20; ++i) {
+            pointer += QPoint(step, step / 3);
+            QVERIFY(m_sway.movePointer(pointer));
+            tick();
+            const QPoint read(label("lblXPos").toInt(), label("lblYPos").toInt());
+            if (find<ImageView>("Image1")->picture() != expectedCapture(read, geometry))
+                ringSeen << QStringLiteral("%1,%2").arg(read.x()).arg(read.y());
+        }
+        QVERIFY2(
+            ringSeen.isEmpty(),
+            qPrintable(QStringLiteral("captures at %1 differ from the desktop").arg(ringSeen.join(QLatin1Char(' ')))));
+        QVERIFY(m_sway.click());
+        QTRY_VERIFY(!sampler()->isSampling());
+    }
+
+    // A compositor that stops answering ends sampling after a few ticks, none of which
+    // waits long; the colour from before the grab comes back, and once the compositor
+    // answers again the next grab samples afresh.
+    void stuckCompositorEndsSampling()
+    {
+        const pigmora::TColor before = window().currentColor();
+        QVERIFY(sampleAt({500, 300}));
+        tick();
+        QVERIFY(m_sway.pause());
+        for (int i = 0; i < 5 && sampler()->isSampling(); ++i) {
+            tick();
+            QCoreApplication::processEvents();
+        }
+        const bool ended = !sampler()->isSampling();
+        const pigmora::TColor after = window().currentColor();
+        QVERIFY(m_sway.resume());
+        QVERIFY(ended);
+        QCOMPARE(after, before);
+
+        QVERIFY(sampleAt({700, 400}));
+        tick();
+        QCOMPARE(rgbOf(window().currentColor()), expectedPixel({700, 400}));
+        QVERIFY(m_sway.click());
+        QTRY_VERIFY(!sampler()->isSampling());
+    }
+
     void escapeRestoresTheColourFromBeforeTheGrab()
     {
         const pigmora::TColor before = window().currentColor();

@@ -113,6 +113,16 @@ private Q_SLOTS:
         finishPick(0, codeLine(4, pixel));
     }
 
+    // The press picks the pixel it happened on, though the hand moves on at once.
+    void pressWhileMovingPicksThePressedPixel()
+    {
+        const QPoint pixel(500, 400);
+        startPick({}, pixel);
+        QVERIFY(sway->command(
+            {QStringLiteral("seat - cursor press BTN_LEFT; seat - cursor release BTN_LEFT; seat - cursor move 30 0")}));
+        finishPick(0, codeLine(0, pixel));
+    }
+
     // --copy leaves the code on the clipboard once the command has returned.
     void copyOutlivesTheCommand()
     {
