@@ -408,18 +408,21 @@ private Q_SLOTS:
     void samplingEndsCleanlyHoweverItEnds_data()
     {
         QTest::addColumn<int>("ending");
-        QTest::newRow("window hidden") << int(Ending::Hidden);
-        QTest::newRow("window closed") << int(Ending::Closed);
-        QTest::newRow("release taken by another window") << int(Ending::ReleaseElsewhere);
-        QTest::newRow("two buttons, then hidden") << int(Ending::TwoButtonsThenHidden);
+        QTest::addColumn<bool>("released");
+        QTest::newRow("window hidden") << int(Ending::Hidden) << true;
+        QTest::newRow("window closed") << int(Ending::Closed) << true;
+        QTest::newRow("release taken by another window") << int(Ending::ReleaseElsewhere) << true;
+        QTest::newRow("two buttons, then hidden") << int(Ending::TwoButtonsThenHidden) << true;
+        QTest::newRow("two buttons, then hidden, no release ever") << int(Ending::TwoButtonsThenHidden) << false;
     }
 
     // Whatever ends sampling while the button is held stops the timer and takes away the
     // eyedropper pointer exactly once: a pointer that another part set before stays, also
-    // when the grab button's release comes after all.
+    // when the grab button's release comes after all. Every box works afterwards.
     void samplingEndsCleanlyHoweverItEnds()
     {
         QFETCH(int, ending);
+        QFETCH(bool, released);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         pressGrab();
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
@@ -439,7 +442,8 @@ private Q_SLOTS:
         }
         const Qt::CursorShape afterEnd = QGuiApplication::overrideCursor()->shape();
         const bool samplingAfterEnd = sampling();
-        releaseGrab();
+        if (released)
+            releaseGrab();
         const Qt::CursorShape afterRelease = QGuiApplication::overrideCursor()->shape();
         QGuiApplication::restoreOverrideCursor();
         QCOMPARE(afterEnd, Qt::WaitCursor);
@@ -447,13 +451,15 @@ private Q_SLOTS:
         QCOMPARE(afterRelease, Qt::WaitCursor);
         QVERIFY(!QGuiApplication::overrideCursor());
 
-        // Every box works afterwards.
         window->show();
         auto *red = find<QLineEdit>("CurrencyEdit1");
         red->setFocus(Qt::TabFocusReason);
         red->selectAll();
         QTest::keyClicks(red, QStringLiteral("123"));
         QCOMPARE(pigmora::redOf(window->currentColor()), 123);
+        // The buttons come up somewhere else, for the tests after this one.
+        QTest::mouseRelease(&elsewhere, Qt::LeftButton);
+        QTest::mouseRelease(&elsewhere, Qt::RightButton);
     }
 
     // The release picks the pixel it happened on, also when the hand moves on at once and
