@@ -4,6 +4,10 @@
 #include "pick/lenspicture.h"
 #include "screen/markgap.h"
 
+#include <QGuiApplication>
+
+#include <wayland-client.h>
+
 namespace {
 
 // The window's magnifier, whose picture the lens shows.
@@ -14,6 +18,21 @@ QString codeOf(int formatIndex, QColor colour)
     const std::string code =
         pigmora::colorCodeText(formatIndex, pigmora::packColor(colour.red(), colour.green(), colour.blue()));
     return QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
+}
+
+// A WAYLAND_DISPLAY left over in an X11 session makes it look like a Wayland one, where
+// only the desktop's own picker is left; the user is better told what is wrong.
+std::optional<QString> unreachableWaylandDisplay()
+{
+    const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+    if (name.isEmpty() || qEnvironmentVariableIsSet("WAYLAND_SOCKET")
+        || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return std::nullopt;
+    if (wl_display *display = wl_display_connect(name.constData())) {
+        wl_display_disconnect(display);
+        return std::nullopt;
+    }
+    return QString::fromLocal8Bit(name);
 }
 
 } // namespace
@@ -38,6 +57,12 @@ void PickSession::start()
         m_eyedropper.start(Eyedropper::Session::Pick, QColor());
         return;
     }
+    if (const auto display = unreachableWaylandDisplay()) {
+        Q_EMIT failed(QStringLiteral("дисплей Wayland «%1» недоступен: к нему нельзя подключиться. Если сеанс "
+                                     "работает на X11, уберите переменную WAYLAND_DISPLAY.")
+                          .arg(*display));
+        return;
+    }
     if (m_eyedropper.screen().desktopPicker()) {
         m_eyedropper.pickFromDesktop(nullptr);
         return;
@@ -48,12 +73,22 @@ void PickSession::start()
                       : limitation);
 }
 
+bool PickSession::LensInputs::operator==(const LensInputs &other) const
+{
+    return pointer == other.pointer && display == other.display && sampled == other.sampled && colour == other.colour
+        && gap == other.gap && magnified == other.magnified;
+}
+
 void PickSession::showLens(const EyedropperSample &sample)
 {
-    const PointerPicture picture =
-        pickPointerPicture(sample.pointer.pixel, sample.display, sample.sampledArea, sample.magnified, sample.colour,
-                           codeOf(m_formatIndex, sample.colour), markGap(sample.speed));
+    LensInputs inputs{sample.pointer.pixel, sample.display, sample.sampledArea,
+                      sample.magnified,     sample.colour,  markGap(sample.speed)};
+    if (m_lensShown == inputs)
+        return;
+    const PointerPicture picture = pickPointerPicture(inputs.pointer, inputs.display, inputs.sampled, inputs.magnified,
+                                                      inputs.colour, codeOf(m_formatIndex, inputs.colour), inputs.gap);
     m_eyedropper.setPointerPicture(picture.image, picture.hotSpot);
+    m_lensShown = std::move(inputs);
 }
 
 void PickSession::finish(const EyedropperResult &result)

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 // One pick of one pixel's colour from the screen, without the window. On desktops whose
 // screen the program reads live, the pointer and the keyboard are taken, the pointer
 // carries a lens that follows it at the eyedropper's rate, a left click picks the pixel
@@ -32,6 +34,21 @@ private:
     void finish(const EyedropperResult &result);
     void desktopPickEnded(std::optional<QColor> colour);
 
+    // What the lens shown last was drawn from: with the pointer and the screen still, the
+    // lens is neither drawn nor sent to the display again.
+    struct LensInputs
+    {
+        QPoint pointer;
+        QRect display;
+        QRect sampled;
+        QImage magnified;
+        QColor colour;
+        int gap = 0;
+
+        bool operator==(const LensInputs &other) const;
+    };
+
     Eyedropper m_eyedropper;
     int m_formatIndex;
+    std::optional<LensInputs> m_lensShown;
 };

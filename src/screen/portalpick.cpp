@@ -55,10 +55,16 @@ DesktopPicker *PortalScreenAccess::desktopPicker()
 
 QString PortalScreenAccess::limitation() const
 {
-    if (m_support != Support::Missing)
-        return QStringLiteral("Захват цвета (пипетка): выбор одной точки средствами рабочего стола; "
-                              "увеличение здесь недоступно");
-    return QStringLiteral("Захват цвета недоступен: рабочий стол не даёт программам читать экран, а %1").arg(m_missing);
+    if (m_support == Support::Missing)
+        return QStringLiteral("Захват цвета недоступен: рабочий стол не даёт программам читать экран, а %1")
+            .arg(m_missing);
+    if (m_asking)
+        return QStringLiteral("Захват цвета (пипетка): ждём ответа портала рабочего стола");
+    if (m_timedOut)
+        return QStringLiteral("Захват цвета (пипетка): портал рабочего стола не ответил вовремя; "
+                              "нажмите, чтобы спросить его снова");
+    return QStringLiteral("Захват цвета (пипетка): выбор одной точки средствами рабочего стола; "
+                          "увеличение здесь недоступно");
 }
 
 void PortalScreenAccess::notifyChanges(std::function<void()> changed)
@@ -90,6 +96,7 @@ void PortalScreenAccess::takeVersionAnswer(const QDBusMessage &answer)
 {
     if (isTimeout(answer)) {
         qCDebug(lcScreen) << "portal: no answer to the version query in time";
+        m_timedOut = m_waitingPick != nullptr;
         // Nothing is known yet: the next pick asks again.
         decide(Support::Unknown);
         return;
@@ -116,12 +123,25 @@ void PortalScreenAccess::decide(Support support, const QString &missing)
     if (m_waitingPick) {
         Picked waiting = std::move(m_waitingPick);
         m_waitingPick = nullptr;
-        if (support == Support::Picks)
+        if (support == Support::Picks) {
             callPickColor(m_waitingParent, std::move(waiting));
-        else
+        } else {
+            setAsking(false);
             waiting(std::nullopt);
+        }
     }
     if (changed && m_changed)
+        m_changed();
+}
+
+void PortalScreenAccess::setAsking(bool asking)
+{
+    if (asking == m_asking)
+        return;
+    m_asking = asking;
+    if (asking)
+        m_timedOut = false;
+    if (m_changed)
         m_changed();
 }
 
@@ -130,8 +150,12 @@ void PortalScreenAccess::pickColor(QWindow *parent, Picked done)
     endOpenPick();
     switch (m_support) {
     case Support::Missing: done(std::nullopt); return;
-    case Support::Picks: callPickColor(parent, std::move(done)); return;
+    case Support::Picks:
+        setAsking(true);
+        callPickColor(parent, std::move(done));
+        return;
     case Support::Unknown:
+        setAsking(true);
         m_waitingPick = std::move(done);
         m_waitingParent = parent;
         if (!m_querying)
@@ -163,9 +187,14 @@ void PortalScreenAccess::callPickColor(QWindow *parent, Picked done)
         QDBusMessage::createMethodCall(portalService, portalPath, screenshotInterface, QStringLiteral("PickColor"));
     call << parentWindowId(parent) << QVariantMap{{QStringLiteral("handle_token"), token}};
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, m_timeouts.pickCallMs), request);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [request](QDBusPendingCallWatcher *w) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [this, request](QDBusPendingCallWatcher *w) {
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         w->deleteLater();
+        // A request closed meanwhile has left the asking to a newer one.
+        if (request == m_openRequest) {
+            m_timedOut = reply.isError() && isTimeout(reply.reply());
+            setAsking(false);
+        }
         if (reply.isError()) {
             qCDebug(lcScreen) << "portal: PickColor failed:" << reply.error().message();
             request->finish(std::nullopt);

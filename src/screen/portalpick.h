@@ -43,12 +43,14 @@ private:
     // A pick whose picker never answers stays open until the next pick closes it: the user
     // may take any time to pick, and can press again when the picker does not show.
     void pickColor(QWindow *parent, Picked done) override;
+    bool isAsking() const override { return m_asking; }
 
     enum class Support { Unknown, Picks, Missing };
 
     void queryVersion();
     void takeVersionAnswer(const QDBusMessage &answer);
     void decide(Support support, const QString &missing = {});
+    void setAsking(bool asking);
     void callPickColor(QWindow *parent, Picked done);
     void endOpenPick();
 
@@ -57,6 +59,9 @@ private:
     QString m_missing;
     std::function<void()> m_changed;
     bool m_querying = false;
+    bool m_asking = false;
+    // The last pick ended because the portal did not answer in time.
+    bool m_timedOut = false;
     // The pick that waits for the version answer.
     Picked m_waitingPick;
     QPointer<QWindow> m_waitingParent;

@@ -109,6 +109,9 @@ public:
     // cancelled or the request failed or timed out. A new pick while one is open ends the
     // open one with nothing first. `parent` is the window the picker belongs to (may be null).
     virtual void pickColor(QWindow *parent, Picked done) = 0;
+    // From pickColor() until the desktop has answered it (its picker shows, or the pick
+    // ended), each change announced through ScreenAccess::notifyChanges().
+    virtual bool isAsking() const = 0;
 
 protected:
     ~DesktopPicker() = default;

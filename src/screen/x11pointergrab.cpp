@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -72,6 +73,7 @@ void X11PointerGrab::end()
 {
     m_retry.stop();
     m_ended = nullptr;
+    m_click.reset();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
     if (m_grabbed) {
@@ -83,18 +85,20 @@ void X11PointerGrab::end()
     xcb_flush(m_connection);
 }
 
+// The keyboard first: a pointer grab that had to be let go because the keyboard is held
+// elsewhere would show the picture for a moment at every try.
 bool X11PointerGrab::tryGrab()
 {
-    const auto pointer = xcbReply(xcb_grab_pointer_reply, m_connection,
-                                  xcb_grab_pointer(m_connection, 0, m_root, grabbedPointerEvents, XCB_GRAB_MODE_ASYNC,
-                                                   XCB_GRAB_MODE_ASYNC, XCB_NONE, m_cursor, XCB_CURRENT_TIME));
-    if (!pointer || pointer->status != XCB_GRAB_STATUS_SUCCESS)
-        return false;
     const auto keyboard = xcbReply(
         xcb_grab_keyboard_reply, m_connection,
         xcb_grab_keyboard(m_connection, 0, m_root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    if (!keyboard || keyboard->status != XCB_GRAB_STATUS_SUCCESS) {
-        xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+    if (!keyboard || keyboard->status != XCB_GRAB_STATUS_SUCCESS)
+        return false;
+    const auto pointer = xcbReply(xcb_grab_pointer_reply, m_connection,
+                                  xcb_grab_pointer(m_connection, 0, m_root, grabbedPointerEvents, XCB_GRAB_MODE_ASYNC,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_NONE, m_cursor, XCB_CURRENT_TIME));
+    if (!pointer || pointer->status != XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
         xcb_flush(m_connection);
         return false;
     }
@@ -117,10 +121,19 @@ bool X11PointerGrab::nativeEventFilter(const QByteArray &eventType, void *messag
     switch (event->response_type & 0x7f) {
     case XCB_BUTTON_PRESS: {
         const auto *press = reinterpret_cast<const xcb_button_press_event_t *>(event);
-        // The pixel the press happened on, wherever the pointer has gone since.
-        if (const Qt::MouseButton button = buttonOf(press->detail); button != Qt::NoButton)
-            finish(
-                {SamplingEnd::Reason::Clicked, button, readingOfDevicePixel(QPoint(press->root_x, press->root_y)), {}});
+        // The pixel the press happened on, wherever the pointer has gone since. The click
+        // ends the grab only at its release, which the window below would see otherwise.
+        if (const Qt::MouseButton button = buttonOf(press->detail); button != Qt::NoButton && !m_click) {
+            m_click = SamplingEnd{
+                SamplingEnd::Reason::Clicked, button, readingOfDevicePixel(QPoint(press->root_x, press->root_y)), {}};
+            m_clickDetail = press->detail;
+        }
+        return true;
+    }
+    case XCB_BUTTON_RELEASE: {
+        const auto *release = reinterpret_cast<const xcb_button_release_event_t *>(event);
+        if (m_click && release->detail == m_clickDetail)
+            finish(*std::exchange(m_click, std::nullopt));
         return true;
     }
     case XCB_KEY_PRESS: {
@@ -129,7 +142,6 @@ bool X11PointerGrab::nativeEventFilter(const QByteArray &eventType, void *messag
             finish({});
         return true;
     }
-    case XCB_BUTTON_RELEASE:
     case XCB_KEY_RELEASE: return true;
     default: return false;
     }

@@ -7,14 +7,16 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct xcb_connection_t;
 
 // The pointer and the keyboard of an X11 desktop taken from every other client with an
-// active grab on the root window, so a click never reaches the window below and Escape
-// reaches us wherever the focus was. The pointer shows a picture of ours while grabbed; the
-// X server never puts the pointer into a GetImage, so the picture may lie anywhere.
+// active grab on the root window, so a click (its release too) never reaches the window
+// below and Escape reaches us wherever the focus was. The pointer shows a picture of ours
+// while grabbed; the X server never puts the pointer into a GetImage, so the picture may
+// lie anywhere.
 class X11PointerGrab : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -45,6 +47,9 @@ private:
     QTimer m_retry;
     int m_triesLeft = 0;
     bool m_grabbed = false;
+    // A press that picks, told once its button is released.
+    std::optional<SamplingEnd> m_click;
+    uint8_t m_clickDetail = 0;
     uint32_t m_cursor = 0;
     uint32_t m_argbFormat = 0;
     std::vector<uint8_t> m_escapeKeycodes;

@@ -111,13 +111,20 @@ void TfrmColorPick::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
-// The button says what the eyedropper can do here once the screen backend knows it.
+// The button says what the eyedropper can do here once the screen backend knows it. While
+// the desktop's picker is asked, the window is busy and the button cannot ask again.
 void TfrmColorPick::showGrabAvailability()
 {
     const Eyedropper::GrabStyle style = abfColorPicker1->grabStyle();
+    const bool asking =
+        style == Eyedropper::GrabStyle::DesktopPicker && abfColorPicker1->screen().desktopPicker()->isAsking();
     if (style == Eyedropper::GrabStyle::DesktopPicker || style == Eyedropper::GrabStyle::Unavailable)
         btnGrab->setToolTip(abfColorPicker1->screen().limitation());
-    btnGrab->setEnabled(style != Eyedropper::GrabStyle::Unavailable);
+    btnGrab->setEnabled(style != Eyedropper::GrabStyle::Unavailable && !asking);
+    if (asking)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void TfrmColorPick::abfColorPicker1Timer(const EyedropperSample &sample)

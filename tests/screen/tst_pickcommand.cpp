@@ -32,6 +32,84 @@ public:
     }
 };
 
+// Counts the changes of the pointer's picture on the test's X server, every one however
+// brief, through a connection of its own.
+class CursorChanges
+{
+public:
+    CursorChanges() : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+    {
+        xcb_connection_t *c = m_connection.get();
+        free(xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+        m_notify = xcb_get_extension_data(c, &xcb_xfixes_id)->first_event + XCB_XFIXES_CURSOR_NOTIFY;
+        xcb_xfixes_select_cursor_input(c, visualpixels::firstScreen(c)->root,
+                                       XCB_XFIXES_CURSOR_NOTIFY_MASK_DISPLAY_CURSOR);
+        visualpixels::sync(c);
+    }
+
+    // The changes since the last call.
+    int take()
+    {
+        xcb_connection_t *c = m_connection.get();
+        visualpixels::sync(c);
+        int changes = 0;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            if ((event->response_type & 0x7f) == m_notify)
+                ++changes;
+            free(event);
+        }
+        return changes;
+    }
+
+private:
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+    uint8_t m_notify = 0;
+};
+
+// A window without pixels of its own under the pointer, that counts the presses and
+// releases of mouse buttons it is sent, through a connection of its own.
+class ButtonWitness
+{
+public:
+    explicit ButtonWitness(const QRect &place) : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+    {
+        xcb_connection_t *c = m_connection.get();
+        m_window = xcb_generate_id(c);
+        const uint32_t values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, visualpixels::firstScreen(c)->root,
+                          static_cast<int16_t>(place.x()), static_cast<int16_t>(place.y()),
+                          static_cast<uint16_t>(place.width()), static_cast<uint16_t>(place.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(c, m_window);
+        visualpixels::sync(c);
+    }
+
+    ~ButtonWitness()
+    {
+        xcb_destroy_window(m_connection.get(), m_window);
+        visualpixels::sync(m_connection.get());
+    }
+
+    int buttonEvents()
+    {
+        xcb_connection_t *c = m_connection.get();
+        visualpixels::sync(c);
+        int events = 0;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE)
+                ++events;
+            free(event);
+        }
+        return events;
+    }
+
+private:
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+    xcb_window_t m_window = XCB_NONE;
+};
+
 } // namespace
 
 // `pigmora --pick` on the X server of with-xvfb.sh, whose root shows a picture that names
@@ -363,6 +441,105 @@ private Q_SLOTS:
         rootpattern::warpPointer(pixel.x(), pixel.y());
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         finishPick(0, codeLine(0, rootpattern::expectedAt(pixel.x(), pixel.y())));
+    }
+
+    void pickThatCannotBeginSaysWhy_data()
+    {
+        QTest::addColumn<QString>("heldByTheTest");
+        QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<QString>("message");
+        const QString held = QStringLiteral("другая программа держит указатель или клавиатуру");
+        QTest::newRow("pointer held by another client") << QStringLiteral("pointer") << QStringList() << held;
+        QTest::newRow("keyboard held by another client") << QStringLiteral("keyboard") << QStringList() << held;
+        QTest::newRow("stale WAYLAND_DISPLAY on X11") << QString() << QStringList{"WAYLAND_DISPLAY=pigmora-gone-0"}
+                                                      << QStringLiteral("дисплей Wayland «pigmora-gone-0» недоступен");
+    }
+
+    // A pick that cannot begin says why in Russian, and the pointer never shows the lens
+    // meanwhile, not even for a moment between refused grabs.
+    void pickThatCannotBeginSaysWhy()
+    {
+        QFETCH(QString, heldByTheTest);
+        QFETCH(QStringList, variables);
+        QFETCH(QString, message);
+        xcb_connection_t *c = rootpattern::connection();
+        rootpattern::warpPointer(400, 300);
+        CursorChanges cursorChanges;
+        bool held = true;
+        if (heldByTheTest == QLatin1String("pointer")) {
+            std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> reply(
+                xcb_grab_pointer_reply(c,
+                                       xcb_grab_pointer(c, 0, rootpattern::root(), 0, XCB_GRAB_MODE_ASYNC,
+                                                        XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                       nullptr),
+                &std::free);
+            held = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        } else if (heldByTheTest == QLatin1String("keyboard")) {
+            std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> reply(
+                xcb_grab_keyboard_reply(c,
+                                        xcb_grab_keyboard(c, 0, rootpattern::root(), XCB_CURRENT_TIME,
+                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                        nullptr),
+                &std::free);
+            held = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        }
+        QVERIFY(held);
+        cursorChanges.take();
+
+        pick = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &variable : variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        pick->setProcessEnvironment(environment);
+        pick->start(QStringLiteral(PIGMORA_PROGRAM), {QStringLiteral("--pick")});
+        const bool finished = pick->waitForFinished(20000);
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        QVERIFY(finished);
+        const QByteArray errors = pick->readAllStandardError();
+        QCOMPARE(pick->exitCode(), 1);
+        QVERIFY2(errors.contains(QStringLiteral("pigmora: %1").arg(message).toUtf8()), errors.constData());
+        QCOMPARE(cursorChanges.take(), 0);
+    }
+
+    void clickReachesNoWindowBelow_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("status");
+        QTest::newRow("left button picks") << 1 << 0;
+        QTest::newRow("right button cancels") << 3 << 1;
+    }
+
+    // Neither the press nor the release of the click that ends the pick reaches the window
+    // under the pointer, however long the button is held.
+    void clickReachesNoWindowBelow()
+    {
+        QFETCH(int, button);
+        QFETCH(int, status);
+        ButtonWitness below(QRect(300, 200, 200, 200));
+        rootpattern::warpPointer(400, 300);
+        startPick({});
+        xdotool({QStringLiteral("mousedown"), QString::number(button)});
+        QTest::qWait(300);
+        xdotool({QStringLiteral("mouseup"), QString::number(button)});
+        finishPick(status, status == 0 ? codeLine(0, rootpattern::expectedAt(400, 300)) : QByteArray());
+        QCOMPARE(below.buttonEvents(), 0);
+    }
+
+    // With the pointer and the screen still, the lens is not made and sent again.
+    void stillLensIsNotRebuilt()
+    {
+        rootpattern::warpPointer(400, 300);
+        startPick({});
+        QPoint hotSpot;
+        QVERIFY(QTest::qWaitFor([&] { return pointerPicture(&hotSpot).width() > 100; }));
+        CursorChanges cursorChanges;
+        QTest::qWait(2000);
+        const int changes = cursorChanges.take();
+        QVERIFY2(changes <= 1, qPrintable(QString::number(changes)));
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        finishPick(1, {});
     }
 
     // A desktop that starts the command on a key press holds the keyboard until the key is

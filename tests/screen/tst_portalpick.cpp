@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -131,8 +132,8 @@ private Q_SLOTS:
             startPortal(version, QStringLiteral("0,0,0"));
         openWindow();
         clickGrab();
-        QTRY_VERIFY(!grabButton()->isEnabled());
-        QVERIFY2(grabButton()->toolTip().contains(reason), qPrintable(grabButton()->toolTip()));
+        QTRY_VERIFY2(grabButton()->toolTip().contains(reason), qPrintable(grabButton()->toolTip()));
+        QVERIFY(!grabButton()->isEnabled());
     }
 
     // A portal that is slow to answer (one starting on its first use) is not asked before
@@ -151,8 +152,8 @@ private Q_SLOTS:
         // The portal holds the query unanswered, and the window goes on working.
         window->findChild<QAbstractButton *>(QStringLiteral("btnInvert"))->click();
         QVERIFY(window->currentColor() != before);
-        QVERIFY(grabButton()->isEnabled());
-        clickGrab(); // the pick waiting for the answer is started afresh, not doubled
+        // Asked once: the button waits for the answer.
+        QVERIFY(!grabButton()->isEnabled());
 
         portal->write("answer\n");
         QTRY_COMPARE(window->currentColor(), pigmora::packColor(51, 102, 153));
@@ -179,13 +180,49 @@ private Q_SLOTS:
         openWindow();
         clickGrab();
         QTRY_COMPARE(requestsSeen(), 1);
-        QVERIFY(grabButton()->isEnabled());
+        // Once the call is answered, or has timed out.
+        QTRY_VERIFY_WITH_TIMEOUT(grabButton()->isEnabled(), 10000);
 
         clickGrab();
         QTRY_COMPARE(requestsSeen(), 2);
         if (callAnswered)
             QTRY_VERIFY(readPortal().contains("close /org/freedesktop/portal/desktop/request/"));
-        QVERIFY(grabButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(grabButton()->isEnabled(), 10000);
+    }
+
+    void pressShowsTheWindowBusyUntilThePortalAnswers_data()
+    {
+        QTest::addColumn<QString>("stall");
+        QTest::addColumn<bool>("timesOut");
+        QTest::newRow("slow version query") << QStringLiteral("version") << false;
+        QTest::newRow("PickColor call never answered") << QStringLiteral("call") << true;
+    }
+
+    // From the press until the portal answers, the pointer over the window is busy and the
+    // grab button cannot ask again; a timeout gives the button back and says so.
+    void pressShowsTheWindowBusyUntilThePortalAnswers()
+    {
+        QFETCH(QString, stall);
+        QFETCH(bool, timesOut);
+        startPortal(QStringLiteral("2"), QStringLiteral("0.2,0.4,0.6"), stall);
+        openWindow();
+        QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+
+        clickGrab();
+        QTRY_VERIFY_WITH_TIMEOUT(window->cursor().shape() == Qt::BusyCursor, 100);
+        QVERIFY(!grabButton()->isEnabled());
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        if (timesOut) {
+            QTRY_VERIFY_WITH_TIMEOUT(grabButton()->isEnabled(), 10000);
+            QVERIFY2(grabButton()->toolTip().contains(QStringLiteral("не ответил вовремя")),
+                     qPrintable(grabButton()->toolTip()));
+        } else {
+            portal->write("answer\n");
+            QTRY_COMPARE(window->currentColor(), pigmora::packColor(51, 102, 153));
+            QVERIFY(grabButton()->isEnabled());
+        }
+        QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
     }
 
     void stalledPortalTimesOutAndIsAskedAgain_data()
