@@ -48,6 +48,11 @@ void PickSession::start()
                       : limitation);
 }
 
+void PickSession::cancel()
+{
+    m_eyedropper.cancel();
+}
+
 void PickSession::showLens(const EyedropperSample &sample)
 {
     const PointerPicture picture =
