@@ -1,8 +1,11 @@
 #include "app/commandline.h"
 #include "app/errorbox.h"
 #include "app/fmColor.h"
+#include "app/platformstart.h"
+#include "app/sessionend.h"
 #include "pick/pickcommand.h"
 #include "pick/x11selectionkeeper.h"
+#include "shell/formstorage.h"
 
 int main(int argc, char *argv[])
 {
@@ -14,8 +17,13 @@ int main(int argc, char *argv[])
         return printCommandLineExit(*finished);
     if (const auto *pick = std::get_if<PickRequest>(&request))
         return runPick(argc, argv, *pick);
+    PlatformStartGuard platformStart(argc, argv);
     PigmoraApplication application(argc, argv);
+    platformStart.started();
     TfrmColorPick frmColorPick;
+    // At the session's end there may be no display, and nobody, to answer an error box.
+    FormStorage *storage = frmColorPick.findChild<FormStorage *>();
+    const WindowSessionEnd sessionEnd([storage] { storage->save(false, FormStorage::FailureReport::StandardError); });
     showMainWindow(frmColorPick, std::get<WindowRequest>(request));
     return PigmoraApplication::exec();
 }

@@ -1,5 +1,7 @@
 #include "pick/pickcommand.h"
 
+#include "app/platformstart.h"
+#include "app/terminationsignals.h"
 #include "colour/codeformats.h"
 #include "pick/clipboardkeeper.h"
 #include "pick/picksession.h"
@@ -34,16 +36,12 @@ void printError(const QString &message)
 
 int runPick(int &argc, char **argv, const PickRequest &request)
 {
-    // Qt would end the program with an abort when it finds no display.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        printError(QStringLiteral("нет экрана, с которого брать цвет: не заданы ни DISPLAY, ни WAYLAND_DISPLAY."));
-        return notPickedStatus;
-    }
     // Qt takes the launcher's startup id out of the environment as it starts.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+    PlatformStartGuard platformStart(argc, argv);
     // No widgets: the pick needs neither the window's faces nor its style.
     QGuiApplication application(argc, argv);
+    platformStart.started();
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.Pigmora"));
     endStartupFeedback(startupId);
     const PickSettings settings = readPickSettings();
@@ -63,6 +61,12 @@ int runPick(int &argc, char **argv, const PickRequest &request)
         QCoreApplication::exit();
     });
     QObject::connect(&session, &PickSession::cancelled, &application, [] { QCoreApplication::exit(); });
+    // A logout or Ctrl+C ends the pick as a cancel, with the pointer and the keyboard given back.
+    const TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &session, [&session] {
+        session.cancel();
+        QCoreApplication::exit();
+    });
     QObject::connect(&session, &PickSession::failed, &application, [](const QString &reason) {
         printError(reason);
         QCoreApplication::exit();

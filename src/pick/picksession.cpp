@@ -73,6 +73,11 @@ void PickSession::start()
                       : limitation);
 }
 
+void PickSession::cancel()
+{
+    m_eyedropper.cancel();
+}
+
 bool PickSession::LensInputs::operator==(const LensInputs &other) const
 {
     return pointer == other.pointer && display == other.display && sampled == other.sampled && colour == other.colour

@@ -21,6 +21,8 @@ public:
                 QObject *parent = nullptr);
 
     void start();
+    // Ends a running pick as cancelled and gives the pointer and the keyboard back.
+    void cancel();
 
 Q_SIGNALS:
     // The colour picked and its code in the session's format.

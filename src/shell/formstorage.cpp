@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace pigmora;
@@ -111,8 +112,14 @@ void FormStorage::restore()
     applyProperties(properties);
 }
 
-bool FormStorage::save(bool atDestruction)
+bool FormStorage::save(bool atDestruction, FailureReport report)
 {
+    const auto reportFailure = [report](const QString &message) {
+        if (report == FailureReport::Box)
+            showErrorBox(message);
+        else
+            std::fprintf(stderr, "pigmora: %s\n", qPrintable(withClosingFullStop(message)));
+    };
     // One try per run: a failure has been reported once, and trying again at the quit would
     // only repeat the box.
     m_saveDue = false;
@@ -120,7 +127,7 @@ bool FormStorage::save(bool atDestruction)
     const QFileInfo file(fileName);
     const QString folder = file.absolutePath();
     if (!QDir().mkpath(folder) || (!file.exists() && !QFileInfo(folder).isWritable())) {
-        showErrorBox(QStringLiteral("Failed to create key %1").arg(QStringLiteral("Vantrel\\Pigmora")));
+        reportFailure(QStringLiteral("Failed to create key %1").arg(QStringLiteral("Vantrel\\Pigmora")));
         return false;
     }
     // The file alone, without the fallback files: an error in reading one of those would
@@ -137,7 +144,7 @@ bool FormStorage::save(bool atDestruction)
     // A format error tells only that what the file held before did not all read.
     if (settings.status() == QSettings::AccessError) {
         // The values go to the file together, so the first of them is the one that failed.
-        showErrorBox(QStringLiteral("Failed to set data for '%1'").arg(QString::fromStdString(values.front().first)));
+        reportFailure(QStringLiteral("Failed to set data for '%1'").arg(QString::fromStdString(values.front().first)));
         return false;
     }
     return true;

@@ -26,8 +26,8 @@ struct StoredControls
 // The main window's per-user settings store (organisation "Vantrel", application
 // "Pigmora"): the window's place and state and the stored controls. A stored place that
 // would not be wholly in sight is moved onto the nearest display. A save that fails shows
-// the standard error box; a restore never reports anything. Settings not saved by the time
-// the application quits are saved then.
+// the standard error box, or at the session's end a line on standard error; a restore never
+// reports anything. Settings not saved by the time the application quits are saved then.
 class FormStorage : public QObject
 {
     Q_OBJECT
@@ -37,9 +37,13 @@ public:
 
     // Places the window and sets the stored controls. Only the first call reads the store.
     void restore();
-    // Writes everything; false (after the error box) when the store cannot be written.
+    // How a save that fails says so: the error box, or standard error where there may be no
+    // display and nobody to answer a box (the desktop session is ending).
+    enum class FailureReport { Box, StandardError };
+
+    // Writes everything; false (after the report) when the store cannot be written.
     // `atDestruction` marks a save that no close request asked for.
-    bool save(bool atDestruction);
+    bool save(bool atDestruction, FailureReport report = FailureReport::Box);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program as a command: --help and --version print and succeed without any display, a
 # command line it cannot read ends with status 2 and names the culprit on standard error,
-# without reaching for a display (which is not there to reach), and a pick without a display
-# ends with status 1 and a message.
+# without reaching for a display (which is not there to reach), and the window and the pick
+# without a usable display end with status 1 and a message.
 #   check-command-line.sh PROGRAM VERSION
 set -uo pipefail
 program="$1"
@@ -50,10 +50,34 @@ nonsense --colour nonsense
 #12345G --colour #12345G
 CASES
 
-# A pick without any display says so and picks nothing, rather than Qt ending the program.
-run --pick
-[ "$status" -eq 1 ] || fail "--pick without a display: status $status, not 1"
-[ -n "$err" ] && [ -z "$out" ] || fail "--pick without a display: printed \"$out\", standard error: $err"
+# A display that is not there ends the window and the pick with status 1 and one message that
+# names it, never with Qt's abort and a core dump.
+absent=900
+while [ -e "/tmp/.X11-unix/X$absent" ] || [ -e "/tmp/.X$absent-lock" ]; do absent=$((absent + 1)); done
+while IFS='|' read -r named variables arguments; do
+    for command in "--colour #FF8000" "--pick"; do
+        # shellcheck disable=SC2086 # the variables and arguments are words on purpose
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$scratch/config" \
+            XDG_RUNTIME_DIR="$scratch" $variables timeout 30 "$program" $command $arguments \
+            >"$scratch/out" 2>"$scratch/err"
+        status=$?
+        err="$(cat "$scratch/err")"
+        case="$variables $command $arguments"
+        [ "$status" -eq 1 ] || fail "$case: status $status, not 1; standard error: $err"
+        [ "$(wc -l <"$scratch/err")" -eq 1 ] && [[ "$err" == "pigmora: "* ]] \
+            || fail "$case: standard error is not one message of ours: $err"
+        grep -Fq -- "$named" <<<"$err" || fail "$case: the message does not name $named: $err"
+        [ -s "$scratch/out" ] && fail "$case: printed on standard output: $(cat "$scratch/out")"
+    done
+done <<CASES
+DISPLAY|| 
+«:$absent»|DISPLAY=:$absent| 
+«garbage»|DISPLAY=garbage| 
+«xcb»|DISPLAY= QT_QPA_PLATFORM=xcb| 
+«wayland»|WAYLAND_DISPLAY=wayland-$absent|-platform wayland
+«nosuch»||-platform nosuch
+«:$absent»||-display :$absent
+CASES
 
-[ "$failed" -eq 0 ] && echo "ok: --help and --version without a display; bad command lines end with status 2"
+[ "$failed" -eq 0 ] && echo "ok: --help and --version without a display; bad command lines end with status 2; no display ends with status 1"
 exit "$failed"

@@ -610,6 +610,35 @@ private Q_SLOTS:
         finishPick(1, {});
     }
 
+    void terminationSignalCancels_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM, a logout") << SIGTERM;
+        QTest::newRow("SIGINT, Ctrl+C") << SIGINT;
+        QTest::newRow("SIGHUP, a closed terminal") << SIGHUP;
+    }
+
+    // A signal that ends the session ends the pick as a cancel: status 1, nothing printed, and
+    // the pointer given back.
+    void terminationSignalCancels()
+    {
+        QFETCH(int, signalNumber);
+        startPick({});
+        ::kill(pid_t(pick->processId()), signalNumber);
+        finishPick(1, {});
+    }
+
+    // Qt's -display option names the X server where DISPLAY names none.
+    void displayOptionNamesTheServer()
+    {
+        startPick({QStringLiteral("-display"), qEnvironmentVariable("DISPLAY"), QStringLiteral("--format"),
+                   QStringLiteral("rgb")},
+                  {QStringLiteral("DISPLAY="), QStringLiteral("QT_QPA_PLATFORM=")});
+        rootpattern::warpPointer(400, 300);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        finishPick(0, codeLine(4, rootpattern::expectedAt(400, 300)));
+    }
+
     // While it picks, the pointer is the lens: the pixels around the hot spot enlarged
     // (5x, the default zoom) beside a ring around what is sampled, on the side of the
     // pointer that lies on the monitor; the pixel under the hot spot stays uncovered. No

@@ -1,0 +1,145 @@
+#include "headlesssway.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+constexpr int finishTimeoutMs = 20000;
+// The colour the command line makes current: #123456, stored as Windows' BGR value.
+const QString startingColour = QString::number(0x563412);
+// A palette stored before the run, which the save must keep.
+const QStringList storedPalette{"255", "65280", "16711680", "8421504", "4210752", "12632256"};
+
+enum class Ending { Signal, XServerGone, SwayExit };
+
+} // namespace
+
+// The window open while the desktop session ends: a logout's signal, the X server gone, the
+// compositor exiting. The real program runs on a display of the test's own; the next start
+// must find the colour and the palette it had.
+class TestSessionEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs `xdotool` or `swaymsg` in `environment` until the window titled "Pigmora 3.2" is
+    // there.
+    static bool windowShown(const QProcessEnvironment &environment, Ending ending, const QProcess &program)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (program.state() != QProcess::Running)
+                    return true;
+                QProcess query;
+                query.setProcessEnvironment(environment);
+                if (ending == Ending::SwayExit) {
+                    query.start(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")});
+                    return query.waitForFinished() && query.readAllStandardOutput().contains("\"Pigmora 3.2\"");
+                }
+                query.start(QStringLiteral("xdotool"),
+                            {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Pigmora 3.2$")});
+                return query.waitForFinished() && query.exitCode() == 0;
+            },
+            finishTimeoutMs);
+    }
+
+private Q_SLOTS:
+    void settingsOutliveTheSession_data()
+    {
+        QTest::addColumn<Ending>("ending");
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<int>("status");
+
+        constexpr int anyStatus = -1;
+        QTest::newRow("SIGTERM, a logout") << Ending::Signal << SIGTERM << 0;
+        QTest::newRow("SIGHUP, a closed terminal") << Ending::Signal << SIGHUP << 0;
+        QTest::newRow("SIGINT, Ctrl+C") << Ending::Signal << SIGINT << 0;
+        QTest::newRow("the X server gone") << Ending::XServerGone << 0 << anyStatus;
+        QTest::newRow("swaymsg exit") << Ending::SwayExit << 0 << anyStatus;
+    }
+
+    void settingsOutliveTheSession()
+    {
+        QFETCH(Ending, ending);
+        QFETCH(int, signalNumber);
+        QFETCH(int, status);
+
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        const QString storeFile = config.filePath(QStringLiteral("Vantrel/Pigmora.conf"));
+        {
+            QSettings seeded(storeFile, QSettings::IniFormat);
+            seeded.setValue(QStringLiteral("pnlColor_Color"), QStringLiteral("0"));
+            for (int i = 0; i < storedPalette.size(); ++i)
+                seeded.setValue(QStringLiteral("mempan%1_Color").arg(i + 1), storedPalette[i]);
+        }
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcess xServer;
+        std::unique_ptr<HeadlessSway> sway;
+        if (ending == Ending::SwayExit) {
+            sway = std::make_unique<HeadlessSway>(QList<QRect>{{0, 0, 1024, 768}});
+            QVERIFY2(sway->error().isEmpty(), qPrintable(sway->error()));
+            environment = sway->clientEnvironment();
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+            environment.remove(QStringLiteral("DISPLAY"));
+        } else {
+            xServer.start(QStringLiteral("Xvfb"),
+                          {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                           QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp")});
+            QVERIFY(xServer.waitForStarted());
+            QVERIFY(QTest::qWaitFor([&] { return xServer.canReadLine(); }, finishTimeoutMs));
+            environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + xServer.readLine().trimmed());
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            // The server may name its display a moment before it takes clients there.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    QProcess query;
+                    query.setProcessEnvironment(environment);
+                    query.start(QStringLiteral("xdpyinfo"), QStringList());
+                    return query.waitForFinished() && query.exitCode() == 0;
+                },
+                finishTimeoutMs));
+        }
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(PIGMORA_PROGRAM), {QStringLiteral("--colour"), QStringLiteral("#123456")});
+        QVERIFY(program.waitForStarted());
+        QVERIFY(windowShown(environment, ending, program));
+        QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());
+
+        switch (ending) {
+        case Ending::Signal: ::kill(pid_t(program.processId()), signalNumber); break;
+        case Ending::XServerGone: xServer.terminate(); break;
+        // swaymsg may see the compositor go before it answers.
+        case Ending::SwayExit: sway->command({QStringLiteral("exit")}); break;
+        }
+        QVERIFY(program.waitForFinished(finishTimeoutMs));
+        const QByteArray errors = program.readAllStandardError();
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors.constData());
+        if (status >= 0)
+            QVERIFY2(program.exitCode() == status, errors.constData());
+        QVERIFY2(!errors.contains("Sanitizer"), errors.constData());
+
+        const QSettings stored(storeFile, QSettings::IniFormat);
+        QVERIFY2(stored.value(QStringLiteral("pnlColor_Color")).toString() == startingColour, errors.constData());
+        for (int i = 0; i < storedPalette.size(); ++i)
+            QCOMPARE(stored.value(QStringLiteral("mempan%1_Color").arg(i + 1)).toString(), storedPalette[i]);
+        xServer.kill();
+        xServer.waitForFinished();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionEnd)
+
+#include "tst_sessionend.moc"
