@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -32,7 +33,7 @@ void printError(const QString &message)
 
 } // namespace
 
-int runPick(int &argc, char **argv, const PickRequest &request)
+int runPick(int &argc, char **argv, const PickRequest &request, const CodeOutput &output)
 {
     // Qt would end the program with an abort when it finds no display.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
@@ -40,6 +41,8 @@ int runPick(int &argc, char **argv, const PickRequest &request)
         printError(QStringLiteral("нет экрана, с которого брать цвет: не заданы ни DISPLAY, ни WAYLAND_DISPLAY."));
         return notPickedStatus;
     }
+    // A reader that has gone must cost neither the copy nor the message saying so.
+    std::signal(SIGPIPE, SIG_IGN);
     // Qt takes the launcher's startup id out of the environment as it starts.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     // No widgets: the pick needs neither the window's faces nor its style.
@@ -51,14 +54,17 @@ int runPick(int &argc, char **argv, const PickRequest &request)
 
     int status = notPickedStatus;
     QObject::connect(&session, &PickSession::picked, &application, [&](QColor, const QString &code) {
-        std::printf("%s\n", code.toLatin1().constData());
-        std::fflush(stdout);
         status = pickedStatus;
+        // The clipboard first: it keeps the code even when standard output cannot.
         if (request.copy) {
             if (const auto failure = keepOnClipboard(code)) {
                 printError(*failure);
                 status = notPickedStatus;
             }
+        }
+        if (const auto failure = output.print(code.toLatin1() + '\n')) {
+            printError(*failure);
+            status = notPickedStatus;
         }
         QCoreApplication::exit();
     });
