@@ -2,6 +2,7 @@
 
 #include "colour/codeformats.h"
 #include "pick/clipboardkeeper.h"
+#include "pick/picklock.h"
 #include "pick/picksession.h"
 #include "pick/picksettings.h"
 #include "pick/startupfeedback.h"
@@ -43,6 +44,11 @@ int runPick(int &argc, char **argv, const PickRequest &request, const CodeOutput
     }
     // A reader that has gone must cost neither the copy nor the message saying so.
     std::signal(SIGPIPE, SIG_IGN);
+    const std::optional<PickLock> lock = PickLock::take();
+    if (!lock) {
+        printError(QStringLiteral("цвет уже выбирается: другая команда pigmora --pick ещё не завершилась."));
+        return notPickedStatus;
+    }
     // Qt takes the launcher's startup id out of the environment as it starts.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     // No widgets: the pick needs neither the window's faces nor its style.

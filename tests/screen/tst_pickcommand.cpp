@@ -388,6 +388,35 @@ private Q_SLOTS:
         QCOMPARE(paste.readAllStandardOutput() + '\n', codeLine(0, rootpattern::expectedAt(pixel.x(), pixel.y())));
     }
 
+    void secondPickEndsAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("variables");
+        QTest::newRow("lock in the runtime folder") << QStringList();
+        QTest::newRow("no runtime folder, lock in /tmp") << QStringList{"XDG_RUNTIME_DIR="};
+    }
+
+    // A held hotkey starts the command once per key repeat: while one pick runs, the others
+    // end with status 1 before they show anything, and the first picks undisturbed.
+    void secondPickEndsAtOnce()
+    {
+        QFETCH(QStringList, variables);
+        startPick({}, variables);
+        QProcess second;
+        second.setProcessEnvironment(environmentWith(variables));
+        second.start(QStringLiteral(PIGMORA_PROGRAM), {QStringLiteral("--pick"), QStringLiteral("--copy")});
+        QVERIFY2(second.waitForFinished(10000), "the second pick still runs");
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        QCOMPARE(second.readAllStandardOutput(), QByteArray());
+        // Said for what it is, not as a grab that another program holds.
+        const QString said = QString::fromUtf8(second.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("pigmora: цвет уже выбирается")), qPrintable(said));
+
+        rootpattern::warpPointer(400, 300);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        finishPick(0, codeLine(0, rootpattern::expectedAt(400, 300)));
+    }
+
     // Qt's scale factors change nothing: the pick works in the X server's device pixels.
     void exactAtEveryScaleFactor_data()
     {
