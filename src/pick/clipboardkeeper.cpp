@@ -5,6 +5,11 @@
 #include <QGuiApplication>
 #include <QProcess>
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // wl-copy sets the selection and then leaves a child of its own to serve it, so its
@@ -16,25 +21,38 @@ QString notKept(const QString &reason)
     return QStringLiteral("Код не скопирован в буфер обмена: %1.").arg(reason);
 }
 
+// Runs in wl-copy's process before it starts. Its serving child keeps every descriptor it
+// inherits for as long as it serves: one of the program's, such as the write end of a
+// pipeline's pipe, would keep that pipeline from ending.
+void letGoOfInherited()
+{
+    if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        const long limit = sysconf(_SC_OPEN_MAX);
+        for (int descriptor = STDERR_FILENO + 1; descriptor < limit; ++descriptor)
+            fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+    }
+    // Ignored by the pick, which is no reason for wl-copy to ignore it.
+    signal(SIGPIPE, SIG_DFL);
+}
+
 // On wlroots desktops wl-copy sets the selection through the data-control protocol, which
 // needs no focused window; elsewhere it tries what the compositor allows.
 std::optional<QString> keepWithWlCopy(const QString &text)
 {
     QProcess copy;
-    // Its serving child keeps what it inherits: none of the program's own output may be
-    // among it, or a shell pipeline reading that output would never end.
-    copy.setStandardInputFile(QProcess::nullDevice());
+    // The text goes on its standard input, where no other user's `ps` can read it.
     copy.setStandardOutputFile(QProcess::nullDevice());
-    copy.start(QStringLiteral("wl-copy"), {QStringLiteral("--"), text});
+    copy.setStandardErrorFile(QProcess::nullDevice());
+    copy.setChildProcessModifier(letGoOfInherited);
+    copy.start(QStringLiteral("wl-copy"), {QStringLiteral("--type"), QStringLiteral("text/plain;charset=utf-8")});
     if (!copy.waitForStarted())
         return notKept(QStringLiteral("не найдена программа wl-copy (пакет wl-clipboard)"));
+    copy.write(text.toUtf8());
+    copy.closeWriteChannel();
     if (!copy.waitForFinished(WlCopyTimeoutMs))
         return notKept(QStringLiteral("wl-copy (пакет wl-clipboard) не ответила"));
-    if (copy.exitStatus() != QProcess::NormalExit || copy.exitCode() != 0) {
-        const QString said = QString::fromLocal8Bit(copy.readAllStandardError()).trimmed();
-        return notKept(QStringLiteral("wl-copy (пакет wl-clipboard) завершилась с ошибкой%1")
-                           .arg(said.isEmpty() ? QString() : QStringLiteral(": ") + said));
-    }
+    if (copy.exitStatus() != QProcess::NormalExit || copy.exitCode() != 0)
+        return notKept(QStringLiteral("wl-copy (пакет wl-clipboard) завершилась с ошибкой"));
     return std::nullopt;
 }
 

@@ -4,12 +4,14 @@
 #include "app/terminationsignals.h"
 #include "colour/codeformats.h"
 #include "pick/clipboardkeeper.h"
+#include "pick/picklock.h"
 #include "pick/picksession.h"
 #include "pick/picksettings.h"
 #include "pick/startupfeedback.h"
 
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -34,8 +36,15 @@ void printError(const QString &message)
 
 } // namespace
 
-int runPick(int &argc, char **argv, const PickRequest &request)
+int runPick(int &argc, char **argv, const PickRequest &request, const CodeOutput &output)
 {
+    // A reader that has gone must cost neither the copy nor the message saying so.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::optional<PickLock> lock = PickLock::take();
+    if (!lock) {
+        printError(QStringLiteral("цвет уже выбирается: другая команда pigmora --pick ещё не завершилась."));
+        return notPickedStatus;
+    }
     // Qt takes the launcher's startup id out of the environment as it starts.
     const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     PlatformStartGuard platformStart(argc, argv);
@@ -49,14 +58,17 @@ int runPick(int &argc, char **argv, const PickRequest &request)
 
     int status = notPickedStatus;
     QObject::connect(&session, &PickSession::picked, &application, [&](QColor, const QString &code) {
-        std::printf("%s\n", code.toLatin1().constData());
-        std::fflush(stdout);
         status = pickedStatus;
+        // The clipboard first: it keeps the code even when standard output cannot.
         if (request.copy) {
             if (const auto failure = keepOnClipboard(code)) {
                 printError(*failure);
                 status = notPickedStatus;
             }
+        }
+        if (const auto failure = output.print(code.toLatin1() + '\n')) {
+            printError(*failure);
+            status = notPickedStatus;
         }
         QCoreApplication::exit();
     });

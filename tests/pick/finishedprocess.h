@@ -30,10 +30,12 @@ inline std::optional<Finished> run(const QString &program, const QStringList &ar
 }
 
 // Runs `program` with `argument` at the head of a `| cat` pipeline that takes both its
-// outputs: the pipeline ends only once nothing the program left running holds the pipe.
+// outputs and its descriptor 3, as `3>&1` hands one on: the pipeline ends only once nothing
+// the program left running holds the pipe.
 inline std::optional<Finished> runIntoPipe(const QString &program, const QString &argument,
                                            const QProcessEnvironment &environment)
 {
     return run(QStringLiteral("sh"),
-               {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" 2>&1 | cat"), program, argument}, {}, environment);
+               {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\" 2>&1 3>&1 | cat"), program, argument}, {},
+               environment);
 }

@@ -9,8 +9,11 @@
 
 #include <xcb/xfixes.h>
 
+#include <array>
 #include <csignal>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -154,16 +157,28 @@ private:
         return true;
     }
 
+    static QProcessEnvironment environmentWith(const QStringList &variables)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &variable : variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        return environment;
+    }
+
     // Starts the command, with these variables added to the environment, and waits until it
     // has the pointer of the server `server` is connected to.
     void startPick(const QStringList &arguments, const QStringList &variables = {},
                    xcb_connection_t *server = rootpattern::connection())
     {
-        pick = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString &variable : variables)
-            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
-        pick->setProcessEnvironment(environment);
+        startPreparedPick(std::make_unique<QProcess>(), arguments, variables, server);
+    }
+
+    // The same in a process whose channels are set up already.
+    void startPreparedPick(std::unique_ptr<QProcess> process, const QStringList &arguments,
+                           const QStringList &variables = {}, xcb_connection_t *server = rootpattern::connection())
+    {
+        pick = std::move(process);
+        pick->setProcessEnvironment(environmentWith(variables));
         pick->start(QStringLiteral(PIGMORA_PROGRAM), QStringList{QStringLiteral("--pick")} + arguments);
         QVERIFY(pick->waitForStarted());
         QVERIFY(QTest::qWaitFor([server] { return pointerHeldElsewhere(server); }, 20000));
@@ -421,6 +436,81 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([keeper] { return !windowExists(keeper); }));
         take.kill();
         take.waitForFinished();
+    }
+
+    void unprintableCodeStaysOnTheClipboard_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<QString>("reason");
+        // Each row picks a pixel of its own, so no earlier row's code can pass for its copy.
+        QTest::newRow("| true") << "| true" << QPoint(120, 80) << QStringLiteral("программа, читавшая вывод");
+        QTest::newRow(">/dev/full") << ">/dev/full" << QPoint(500, 450) << QStringLiteral("на устройстве нет места");
+        QTest::newRow(">&-") << ">&-" << QPoint(1200, 200) << QStringLiteral("стандартный вывод закрыт");
+    }
+
+    // A code that cannot be written to standard output is reported with status 1, and --copy
+    // has left it on the clipboard all the same.
+    void unprintableCodeStaysOnTheClipboard()
+    {
+        QFETCH(QString, output);
+        QFETCH(QPoint, pixel);
+        QFETCH(QString, reason);
+        auto process = std::make_unique<QProcess>();
+        if (output == QLatin1String("| true")) {
+            // A pipe whose reader has ended, as `true` ends at once.
+            process->setChildProcessModifier([] {
+                std::array<int, 2> ends{};
+                if (pipe(ends.data()) == 0) {
+                    dup2(ends[1], STDOUT_FILENO);
+                    close(ends[0]);
+                    close(ends[1]);
+                }
+            });
+        } else if (output == QLatin1String(">/dev/full")) {
+            process->setStandardOutputFile(QStringLiteral("/dev/full"));
+        } else {
+            process->setChildProcessModifier([] { close(STDOUT_FILENO); });
+        }
+        startPreparedPick(std::move(process), {QStringLiteral("--copy")});
+        rootpattern::warpPointer(pixel.x(), pixel.y());
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        const QString errors = QString::fromUtf8(finishPick(1, {}));
+        QVERIFY2(errors.contains(QStringLiteral("pigmora: Код не выведен: ") + reason), qPrintable(errors));
+
+        QProcess paste;
+        paste.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+        QVERIFY(paste.waitForFinished());
+        QCOMPARE(paste.readAllStandardOutput() + '\n', codeLine(0, rootpattern::expectedAt(pixel.x(), pixel.y())));
+    }
+
+    void secondPickEndsAtOnce_data()
+    {
+        QTest::addColumn<QStringList>("variables");
+        QTest::newRow("lock in the runtime folder") << QStringList();
+        QTest::newRow("no runtime folder, lock in /tmp") << QStringList{"XDG_RUNTIME_DIR="};
+    }
+
+    // A held hotkey starts the command once per key repeat: while one pick runs, the others
+    // end with status 1 before they show anything, and the first picks undisturbed.
+    void secondPickEndsAtOnce()
+    {
+        QFETCH(QStringList, variables);
+        startPick({}, variables);
+        QProcess second;
+        second.setProcessEnvironment(environmentWith(variables));
+        second.start(QStringLiteral(PIGMORA_PROGRAM), {QStringLiteral("--pick"), QStringLiteral("--copy")});
+        QVERIFY2(second.waitForFinished(10000), "the second pick still runs");
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        QCOMPARE(second.readAllStandardOutput(), QByteArray());
+        // Said for what it is, not as a grab that another program holds.
+        const QString said = QString::fromUtf8(second.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("pigmora: цвет уже выбирается")), qPrintable(said));
+
+        rootpattern::warpPointer(400, 300);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        finishPick(0, codeLine(0, rootpattern::expectedAt(400, 300)));
     }
 
     // Qt's scale factors change nothing: the pick works in the X server's device pixels.

@@ -138,6 +138,21 @@ private Q_SLOTS:
         QCOMPARE(paste.readAllStandardOutput() + '\n', code);
     }
 
+    // A hotkey held down starts the command once per key repeat: while one pick runs, the
+    // others end at once with status 1, and the first one picks undisturbed.
+    void secondPickEndsAtOnce()
+    {
+        startPick({QStringLiteral("--format"), QStringLiteral("rgb")}, QPoint(640, 360));
+        QProcess second;
+        second.setProcessEnvironment(pick->processEnvironment());
+        second.start(QStringLiteral(PIGMORA_PROGRAM), {QStringLiteral("--pick")});
+        QVERIFY2(second.waitForFinished(10000), "the second pick still runs");
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY(sway->click());
+        finishPick(0, codeLine(4, QPoint(640, 360)));
+    }
+
     void escapeOrRightButtonPicksNothing_data()
     {
         QTest::addColumn<bool>("escape");
