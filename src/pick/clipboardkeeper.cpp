@@ -1,8 +1,8 @@
 #include "pick/clipboardkeeper.h"
 
 #include "pick/x11clipboardowner.h"
+#include "screen/desktop.h"
 
-#include <QGuiApplication>
 #include <QProcess>
 
 #include <csignal>
@@ -58,13 +58,11 @@ std::optional<QString> keepWithWlCopy(const QString &text)
 
 } // namespace
 
+// Under XWayland the X clipboard reaches Wayland windows only while an X window has the
+// focus, which a pick never has: the session's own clipboard takes the code.
 std::optional<QString> keepOnClipboard(const QString &text)
 {
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb"))
+    if (sessionDesktop() == Desktop::X11)
         return keepOnX11Clipboard(qgetenv("DISPLAY"), text);
-    // On other platforms (offscreen, for one) the session's own display decides.
-    const bool wayland = platform.startsWith(QLatin1String("wayland")) || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
-        || !qEnvironmentVariableIsSet("DISPLAY");
-    return wayland ? keepWithWlCopy(text) : keepOnX11Clipboard(qgetenv("DISPLAY"), text);
+    return keepWithWlCopy(text);
 }
