@@ -91,9 +91,9 @@ private:
     {
         return {QStringLiteral("mousemove"), QString::number(device.x()), QString::number(device.y())};
     }
-    static QPoint devicePixelOf(QPoint logical)
+    // The device pixel of a logical position on `screen`, which may lie beyond its edge.
+    static QPoint devicePixelOf(QPoint logical, const QScreen *screen)
     {
-        const QScreen *screen = QGuiApplication::screenAt(logical);
         const QPointF origin = screen->geometry().topLeft();
         return ((QPointF(logical) - origin) * screen->devicePixelRatio() + origin).toPoint();
     }
@@ -470,8 +470,9 @@ private Q_SLOTS:
         window->move(QGuiApplication::screens().constLast()->geometry().topLeft());
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCoreApplication::processEvents();
-        const QRect covered(devicePixelOf(window->frameGeometry().topLeft()),
-                            devicePixelOf(window->frameGeometry().bottomRight()));
+        const QScreen *screen = window->screen();
+        const QRect covered(devicePixelOf(window->frameGeometry().topLeft(), screen),
+                            devicePixelOf(window->frameGeometry().bottomRight(), screen));
         QPoint target;
         for (const QPoint candidate : {QPoint(301, 451), QPoint(1301, 551), QPoint(51, 61)}) {
             if (!covered.adjusted(-40, -40, 40, 40).contains(candidate)) {
@@ -483,7 +484,7 @@ private Q_SLOTS:
         const QPoint before = target - QPoint(20, 0);
 
         auto *grab = find<QAbstractButton>("btnGrab");
-        QVERIFY(xdotool(moveTo(devicePixelOf(grab->mapToGlobal(grab->rect().center())))
+        QVERIFY(xdotool(moveTo(devicePixelOf(grab->mapToGlobal(grab->rect().center()), screen))
                         << QStringLiteral("mousedown") << QStringLiteral("1")));
         QTRY_VERIFY(sampling());
         QVERIFY(xdotool(moveTo(before)));

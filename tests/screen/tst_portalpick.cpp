@@ -218,6 +218,8 @@ private Q_SLOTS:
             QVERIFY2(grabButton()->toolTip().contains(QStringLiteral("не ответил вовремя")),
                      qPrintable(grabButton()->toolTip()));
         } else {
+            // Only a query that has reached the portal is held, and answered.
+            QTRY_VERIFY(readPortal().contains("version"));
             portal->write("answer\n");
             QTRY_COMPARE(window->currentColor(), pigmora::packColor(51, 102, 153));
             QVERIFY(grabButton()->isEnabled());
