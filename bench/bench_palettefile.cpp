@@ -72,7 +72,7 @@ void loadBigFile(benchmark::State &state, const QString &path, PaletteReader rea
         const long before = statusKilobytes("VmRSS");
         const auto result = readPaletteFile(path, reader);
         growth = std::max(growth, statusKilobytes("VmHWM") - before);
-        if (std::holds_alternative<pigmora::Palette>(result) != readable)
+        if (std::holds_alternative<pigmora::PaletteColors>(result) != readable)
             state.SkipWithError("the file did not read as expected");
         benchmark::DoNotOptimize(result);
     }

@@ -60,8 +60,8 @@ void TfrmColorPick::showEvent(QShowEvent *event)
 
 void TfrmColorPick::FormShow()
 {
-    // The settings store restores the colour as the large swatch's fill.
-    setCurrentColor(pnlColor->color());
+    // The settings store has restored the colour into the state; every control now shows it.
+    setCurrentColor(currentColor());
     abfColorPicker1->setMarker(static_cast<pigmora::Crosshair>(checkedCrosshairMode()));
 }
 

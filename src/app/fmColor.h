@@ -3,6 +3,8 @@
 #include "colour/colorstate.h"
 #include "colour/randomgenerator.h"
 #include "colour/tcolor.h"
+#include "palette/palette.h"
+#include "shell/settingscodec.h"
 #include "views/eyedropper.h"
 
 #include <QWidget>
@@ -148,11 +150,14 @@ private:
     void AboutPigmora1Click();
 
     // Palette swatches and the palette file.
-    void connectSwatch(ColorSwatch *swatch);
+    void connectSwatch(std::size_t index);
+    // Puts `color` in the palette at `index` and shows it on that swatch.
+    void storeSwatch(std::size_t index, pigmora::TColor color);
+    void showPalette();
     QFileDialog *saveDialog();
     QFileDialog *openDialog();
-    void mempan1MouseDown(ColorSwatch *swatch, Qt::MouseButton button);
-    void mempan2MouseMove(ColorSwatch *swatch);
+    void mempan1MouseDown(std::size_t index, Qt::MouseButton button);
+    void mempan2MouseMove(std::size_t index);
     void SaveColor11Click();
     void SaveColor21Click();
     void SaveColor31Click();
@@ -246,7 +251,7 @@ private:
     std::array<ColorSwatch *, 6> mempans{};
     QPushButton *btnLoadPalette = nullptr;
     QPushButton *btnSavePalette = nullptr;
-    ColorSwatch *popupSwatch = nullptr; // the swatch PopupMenu2 was last opened on
+    std::size_t popupSwatch = 0; // the index of the swatch PopupMenu2 was last opened on
     QFileDialog *SaveDialog1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
 
@@ -284,6 +289,10 @@ private:
     QAction *UseText = nullptr;
 
     pigmora::ColorState m_state;
+    pigmora::Palette m_palette;
+    // What the code format and zoom lists show: their indexes, -1 for no format.
+    int m_codeFormat = -1;
+    int m_zoomIndex = pigmora::DefaultZoomIndex;
     int m_changesHeld = 0;
     bool m_writingControls = false;
     std::optional<pigmora::Refresh> m_nextRefresh;

@@ -54,8 +54,7 @@ void TfrmColorPick::createAccessibleTexts()
 QString TfrmColorPick::spokenColorCode(pigmora::TColor color) const
 {
     constexpr int htmlFormat = 0;
-    const int format = cbxDisplay->currentIndex();
-    return QString::fromStdString(pigmora::colorCodeText(format < 0 ? htmlFormat : format, color));
+    return QString::fromStdString(pigmora::colorCodeText(m_codeFormat < 0 ? htmlFormat : m_codeFormat, color));
 }
 
 void TfrmColorPick::describeSwatch(ColorSwatch *swatch)

@@ -12,7 +12,7 @@ using pigmora::TColor;
 
 QString TfrmColorPick::getcolorstring(TColor color) const
 {
-    return QString::fromStdString(pigmora::colorCodeText(cbxDisplay->currentIndex(), color));
+    return QString::fromStdString(pigmora::colorCodeText(m_codeFormat, color));
 }
 
 // The text is read one byte per character; characters beyond Latin-1 become '?', which no
@@ -20,7 +20,7 @@ QString TfrmColorPick::getcolorstring(TColor color) const
 std::optional<TColor> TfrmColorPick::translatecolor(const QString &text) const
 {
     const QByteArray bytes = text.toLatin1();
-    return pigmora::translateColorCode(cbxDisplay->currentIndex(),
+    return pigmora::translateColorCode(m_codeFormat,
                                        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
@@ -31,7 +31,8 @@ void TfrmColorPick::cbxDisplayChange()
 
 void TfrmColorPick::HTMLHex1Click(int tag)
 {
-    cbxDisplay->setCurrentIndex(tag);
+    m_codeFormat = tag;
+    cbxDisplay->setCurrentIndex(m_codeFormat);
     edtColor->setText(getcolorstring(currentColor()));
 }
 

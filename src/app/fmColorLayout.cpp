@@ -205,6 +205,9 @@ void TfrmColorPick::createCodePanel()
     btnSet->setToolTip(QStringLiteral("Установить введенное значение цвета"));
     useSmallFont(btnSet);
 
+    // The format is state the list shows; the user's choice comes first to the state, ahead of
+    // everything that reads it.
+    connect(cbxDisplay, &QComboBox::currentIndexChanged, this, [this](int index) { m_codeFormat = index; });
     connect(cbxDisplay, &QComboBox::activated, this, &TfrmColorPick::cbxDisplayChange);
     connect(btnCopy, &QPushButton::clicked, this, &TfrmColorPick::btnCopyClick);
     connect(btnSet, &QPushButton::clicked, this, &TfrmColorPick::btnSetClick);
@@ -217,10 +220,10 @@ void TfrmColorPick::createPalettePanel()
     for (std::size_t i = 0; i < mempans.size(); ++i) {
         const QByteArray name = "mempan" + QByteArray::number(static_cast<int>(i) + 1);
         mempans[i] = place(new ColorSwatch(pnlPalette), name.constData(), 58 + 30 * static_cast<int>(i), 8, 25, 25);
-        mempans[i]->setColor(pigmora::DefaultSwatches[i]);
+        mempans[i]->setColor(m_palette.color(i));
         mempans[i]->setLineWidth(2); // lowered inner and outer bevels
         mempans[i]->setToolTip(QStringLiteral("Образец цвета"));
-        connectSwatch(mempans[i]);
+        connectSwatch(i);
     }
     btnLoadPalette = button(pnlPalette, "btnLoadPalette", QStringLiteral("Загрузить"), 246, 3, 74, 16);
     btnLoadPalette->setToolTip(QStringLiteral("Загрузить палитру"));
@@ -257,7 +260,8 @@ void TfrmColorPick::createMagnifierPanel()
         const bool latin = factor <= 4 || factor == 14 || factor >= 16;
         cbxZoom->addItem(QStringLiteral("Масштаб %1").arg(factor) + (latin ? latinX : cyrillicX));
     }
-    cbxZoom->setCurrentIndex(pigmora::DefaultZoomIndex);
+    cbxZoom->setCurrentIndex(m_zoomIndex);
+    connect(cbxZoom, &QComboBox::currentIndexChanged, this, [this](int index) { m_zoomIndex = index; });
 
     lblX = label(pnlMagnifier, "lblX", QStringLiteral("x :"), 123, 5, 13, 13);
     lblY = label(pnlMagnifier, "lblY", QStringLiteral("y :"), 123, 17, 13, 13);

@@ -117,9 +117,7 @@ std::optional<QString> TfrmColorPick::savePalette()
     const std::optional<QString> path = askForFile(saveDialog());
     if (!path)
         return std::nullopt;
-    pigmora::Palette colors{};
-    for (std::size_t i = 0; i < colors.size(); ++i)
-        colors[i] = mempans[i]->color();
+    pigmora::PaletteColors colors = m_palette.colors();
 
     std::string contents;
     if (formatOf(*path, SaveDialog1->selectedNameFilter()) == PaletteFormat::Gimp) {
@@ -145,8 +143,7 @@ std::optional<QString> TfrmColorPick::loadPalette()
     const auto result = readPaletteFile(*path, reader);
     if (const auto *message = std::get_if<QString>(&result))
         return *message;
-    const auto &colors = std::get<pigmora::Palette>(result);
-    for (std::size_t i = 0; i < colors.size(); ++i)
-        mempans[i]->setColor(colors[i]);
+    m_palette.setColors(std::get<pigmora::PaletteColors>(result));
+    showPalette();
     return std::nullopt;
 }

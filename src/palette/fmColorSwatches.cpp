@@ -7,77 +7,90 @@
 #include <QGuiApplication>
 #include <QMenu>
 
-void TfrmColorPick::connectSwatch(ColorSwatch *swatch)
+void TfrmColorPick::connectSwatch(std::size_t index)
 {
+    ColorSwatch *swatch = mempans[index];
     // The tooltip follows every movement, not only moves with a button held.
     swatch->setMouseTracking(true);
     swatch->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(swatch, &ColorSwatch::mousePressed, this,
-            [this, swatch](Qt::MouseButton button) { mempan1MouseDown(swatch, button); });
-    connect(swatch, &ColorSwatch::mouseMoved, this, [this, swatch] { mempan2MouseMove(swatch); });
-    connect(swatch, &QWidget::customContextMenuRequested, this, [this, swatch](QPoint position) {
-        popupSwatch = swatch;
+            [this, index](Qt::MouseButton button) { mempan1MouseDown(index, button); });
+    connect(swatch, &ColorSwatch::mouseMoved, this, [this, index] { mempan2MouseMove(index); });
+    connect(swatch, &QWidget::customContextMenuRequested, this, [this, swatch, index](QPoint position) {
+        popupSwatch = index;
         PopupMenu2->popup(swatch->mapToGlobal(position));
     });
 }
 
-// The right button opens PopupMenu2 through the context menu request instead.
-void TfrmColorPick::mempan1MouseDown(ColorSwatch *swatch, Qt::MouseButton button)
+void TfrmColorPick::storeSwatch(std::size_t index, pigmora::TColor color)
 {
-    if (button == Qt::LeftButton)
-        replaceColor(swatch->color());
-    else if (button == Qt::MiddleButton)
-        swatch->setColor(currentColor());
+    m_palette.setColor(index, color);
+    mempans[index]->setColor(m_palette.color(index));
 }
 
-void TfrmColorPick::mempan2MouseMove(ColorSwatch *swatch)
+void TfrmColorPick::showPalette()
 {
-    swatch->setToolTip(getcolorstring(swatch->color()));
+    for (std::size_t i = 0; i < mempans.size(); ++i)
+        mempans[i]->setColor(m_palette.color(i));
+}
+
+// The right button opens PopupMenu2 through the context menu request instead.
+void TfrmColorPick::mempan1MouseDown(std::size_t index, Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton)
+        replaceColor(m_palette.color(index));
+    else if (button == Qt::MiddleButton)
+        storeSwatch(index, currentColor());
+}
+
+void TfrmColorPick::mempan2MouseMove(std::size_t index)
+{
+    mempans[index]->setToolTip(getcolorstring(m_palette.color(index)));
 }
 
 void TfrmColorPick::SaveColor11Click()
 {
-    mempans[0]->setColor(currentColor());
+    storeSwatch(0, currentColor());
 }
 
 void TfrmColorPick::SaveColor21Click()
 {
-    mempans[1]->setColor(currentColor());
+    storeSwatch(1, currentColor());
 }
 
 void TfrmColorPick::SaveColor31Click()
 {
-    mempans[2]->setColor(currentColor());
+    storeSwatch(2, currentColor());
 }
 
 void TfrmColorPick::SaveColor41Click()
 {
-    mempans[3]->setColor(currentColor());
+    storeSwatch(3, currentColor());
 }
 
 void TfrmColorPick::SaveColor51Click()
 {
-    mempans[4]->setColor(currentColor());
+    storeSwatch(4, currentColor());
 }
 
 void TfrmColorPick::SaveColor61Click()
 {
-    mempans[5]->setColor(currentColor());
+    storeSwatch(5, currentColor());
 }
 
 void TfrmColorPick::SaveColorHere1Click()
 {
-    popupSwatch->setColor(currentColor());
+    storeSwatch(popupSwatch, currentColor());
 }
 
 void TfrmColorPick::SetasBackground1Click()
 {
-    setCurrentColor(popupSwatch->color());
+    setCurrentColor(m_palette.color(popupSwatch));
 }
 
 void TfrmColorPick::SetasTextColor1Click()
 {
-    const pigmora::TColor shown = resolvedColor(popupSwatch->color());
+    const pigmora::TColor shown = resolvedColor(m_palette.color(popupSwatch));
     QPalette captionPalette = pnlColor->palette();
     captionPalette.setColor(QPalette::WindowText,
                             QColor(pigmora::redOf(shown), pigmora::greenOf(shown), pigmora::blueOf(shown)));
@@ -86,5 +99,5 @@ void TfrmColorPick::SetasTextColor1Click()
 
 void TfrmColorPick::Copy1Click()
 {
-    QGuiApplication::clipboard()->setText(getcolorstring(popupSwatch->color()));
+    QGuiApplication::clipboard()->setText(getcolorstring(m_palette.color(popupSwatch)));
 }

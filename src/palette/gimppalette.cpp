@@ -43,7 +43,7 @@ std::optional<TColor> readRow(std::string_view row)
 
 } // namespace
 
-std::string writeGimpPalette(const Palette &palette, std::string_view name)
+std::string writeGimpPalette(const PaletteColors &palette, std::string_view name)
 {
     std::string contents(magic);
     contents += "\nName: ";
@@ -68,7 +68,7 @@ PaletteReadResult readGimpPalette(PaletteLines &lines)
     if (header->cut || !startsWith(header->text, magic))
         return PaletteError{PaletteError::Kind::BadLine, 0, std::string(header->text)};
 
-    Palette palette{};
+    PaletteColors palette{};
     std::size_t found = 0;
     while (found < palette.size()) {
         const std::optional<PaletteLine> line = lines.next();

@@ -10,7 +10,7 @@ namespace pigmora {
 // A GIMP palette (.gpl) of the six swatches, UTF-8 with LF line ends: the header, the
 // name, six columns and one "R G B<TAB>name" row per swatch. Only the three low bytes of
 // each colour are written; the caller passes the colours as they are shown.
-std::string writeGimpPalette(const Palette &palette, std::string_view name);
+std::string writeGimpPalette(const PaletteColors &palette, std::string_view name);
 
 // Takes the first six colour rows of a GIMP palette, skipping the header lines, comments
 // and blank lines. A row is three decimal channels from 0 to 255 separated by blanks,

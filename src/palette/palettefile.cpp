@@ -29,7 +29,7 @@ std::string PaletteError::message() const
     return "'" + quotable(line) + "' is not a valid integer value";
 }
 
-std::string writePalette(const Palette &palette)
+std::string writePalette(const PaletteColors &palette)
 {
     std::string contents;
     for (const TColor color : palette) {
@@ -41,7 +41,7 @@ std::string writePalette(const Palette &palette)
 
 PaletteReadResult readPalette(PaletteLines &lines)
 {
-    Palette palette{};
+    PaletteColors palette{};
     for (TColor &color : palette) {
         const std::optional<PaletteLine> line = lines.next();
         if (!line)

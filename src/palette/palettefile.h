@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colour/tcolor.h"
+#include "palette/palette.h"
 #include "palette/palettelines.h"
 
 #include <array>
@@ -9,9 +10,6 @@
 #include <variant>
 
 namespace pigmora {
-
-// The six swatch colours, left to right.
-using Palette = std::array<TColor, 6>;
 
 // Why a palette file could not be read. Reading stops at the first failure in file order.
 struct PaletteError
@@ -28,10 +26,10 @@ struct PaletteError
     std::string message() const;
 };
 
-using PaletteReadResult = std::variant<Palette, PaletteError>;
+using PaletteReadResult = std::variant<PaletteColors, PaletteError>;
 
 // The palette file: six colour texts, each ending in CR LF.
-std::string writePalette(const Palette &palette);
+std::string writePalette(const PaletteColors &palette);
 
 // Reads the first six lines of a palette file; later lines are never read. Either all six
 // colours or the first failure.

@@ -16,7 +16,7 @@ QString cannotOpen(const QString &path, const QString &reason)
 
 } // namespace
 
-std::variant<pigmora::Palette, QString> readPaletteFile(const QString &path, PaletteReader reader)
+std::variant<pigmora::PaletteColors, QString> readPaletteFile(const QString &path, PaletteReader reader)
 {
     // Opening without waiting lets a FIFO be told apart before anything blocks on it; a
     // regular file reads the same either way.
@@ -43,5 +43,5 @@ std::variant<pigmora::Palette, QString> readPaletteFile(const QString &path, Pal
         return cannotOpen(path, file.errorString());
     if (const auto *error = std::get_if<pigmora::PaletteError>(&result))
         return QString::fromStdString(error->message());
-    return std::get<pigmora::Palette>(result);
+    return std::get<pigmora::PaletteColors>(result);
 }

@@ -12,4 +12,4 @@ using PaletteReader = pigmora::PaletteReadResult (*)(pigmora::PaletteLines &line
 // Reads the six colours of the palette file at `path` with `reader`, taking no more of the
 // file than the colours need. Only a regular file is read: a FIFO would wait for a writer
 // and a device may never end. Either the colours or the message for the error box.
-std::variant<pigmora::Palette, QString> readPaletteFile(const QString &path, PaletteReader reader);
+std::variant<pigmora::PaletteColors, QString> readPaletteFile(const QString &path, PaletteReader reader);

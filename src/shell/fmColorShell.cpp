@@ -26,6 +26,11 @@ void TfrmColorPick::createShellServices()
     }
     m_frame = new WindowFrame(this);
 
+    StoredState state;
+    state.color = &m_state;
+    state.palette = &m_palette;
+    state.codeFormat = &m_codeFormat;
+    state.zoomIndex = &m_zoomIndex;
     StoredControls stored;
     stored.pnlColor = pnlColor;
     stored.Cross1 = Cross1;
@@ -34,7 +39,7 @@ void TfrmColorPick::createShellServices()
     stored.cbxDisplay = cbxDisplay;
     stored.cbxZoom = cbxZoom;
     stored.mempans = mempans;
-    FormStorage1 = new FormStorage(this, stored);
+    FormStorage1 = new FormStorage(this, state, stored);
 }
 
 // Restoring ahead of the native window's creation lets it appear in its stored place.

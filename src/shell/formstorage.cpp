@@ -64,17 +64,23 @@ std::vector<ScreenRect> availableAreas()
     return areas;
 }
 
-void setIndex(QComboBox *list, int index, int outsideTheList)
+int indexInList(const QComboBox *list, int index, int outsideTheList)
+{
+    return index >= 0 && index < list->count() ? index : outsideTheList;
+}
+
+void setIndex(QComboBox *list, int index)
 {
     const QSignalBlocker blocker(list);
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : outsideTheList);
+    list->setCurrentIndex(index);
 }
 
 } // namespace
 
-FormStorage::FormStorage(QWidget *window, const StoredControls &controls)
+FormStorage::FormStorage(QWidget *window, const StoredState &state, const StoredControls &controls)
     : QObject(window)
     , m_window(window)
+    , m_state(state)
     , m_controls(controls)
 {
     // A run that ends without the window being closed still keeps its settings, saved while
@@ -153,7 +159,7 @@ bool FormStorage::save(bool atDestruction, FailureReport report)
 StoredProperties FormStorage::storedProperties() const
 {
     StoredProperties properties;
-    properties.color = m_controls.pnlColor->color();
+    properties.color = m_state.color->color();
 
     const QFont font = m_controls.pnlColor->font();
     StoredFont &stored = properties.font;
@@ -173,27 +179,32 @@ StoredProperties FormStorage::storedProperties() const
     properties.cross = m_controls.Cross1->isChecked();
     properties.rectangle = m_controls.Rectangle1->isChecked();
     properties.none = m_controls.None1->isChecked();
-    properties.displayIndex = m_controls.cbxDisplay->currentIndex();
-    properties.zoomIndex = m_controls.cbxZoom->currentIndex();
-    for (std::size_t i = 0; i < properties.swatches.size(); ++i)
-        properties.swatches[i] = m_controls.mempans[i]->color();
+    properties.displayIndex = *m_state.codeFormat;
+    properties.zoomIndex = *m_state.zoomIndex;
+    properties.swatches = m_state.palette->colors();
     return properties;
 }
 
 void FormStorage::applyProperties(const StoredProperties &properties)
 {
-    m_controls.pnlColor->setColor(properties.color);
+    // The window shows the colour in full (every input and view) as it is first shown.
+    m_state.color->setColor(properties.color);
+    m_state.palette->setColors(properties.swatches);
+    *m_state.codeFormat = indexInList(m_controls.cbxDisplay, properties.displayIndex, -1);
+    // A zoom index outside the list gives the factor the window starts with.
+    *m_state.zoomIndex = indexInList(m_controls.cbxZoom, properties.zoomIndex, DefaultZoomIndex);
+
+    m_controls.pnlColor->setColor(m_state.color->color());
+    setIndex(m_controls.cbxDisplay, *m_state.codeFormat);
+    setIndex(m_controls.cbxZoom, *m_state.zoomIndex);
+    for (std::size_t i = 0; i < m_controls.mempans.size(); ++i)
+        m_controls.mempans[i]->setColor(m_state.palette->color(i));
 
     applyFont(properties.font, storedProperties().font);
 
     setChecked(m_controls.Cross1, properties.cross);
     setChecked(m_controls.Rectangle1, properties.rectangle);
     setChecked(m_controls.None1, properties.none);
-    setIndex(m_controls.cbxDisplay, properties.displayIndex, -1);
-    // A zoom index outside the list gives the factor the window starts with.
-    setIndex(m_controls.cbxZoom, properties.zoomIndex, DefaultZoomIndex);
-    for (std::size_t i = 0; i < properties.swatches.size(); ++i)
-        m_controls.mempans[i]->setColor(properties.swatches[i]);
 }
 
 // Only what the store changes is set: a font set again, even to its own attributes, is

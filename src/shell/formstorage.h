@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colour/colorstate.h"
+#include "palette/palette.h"
 #include "shell/settingscodec.h"
 
 #include <QObject>
@@ -11,10 +13,21 @@ class QAction;
 class QComboBox;
 class QWidget;
 
-// The controls whose state outlives a run, in the order they are stored.
+// The window's state that outlives a run. The store saves it from here and restores it here
+// before the controls are set to show it.
+struct StoredState
+{
+    pigmora::ColorState *color = nullptr;
+    pigmora::Palette *palette = nullptr;
+    int *codeFormat = nullptr; // the index in the code format list, -1 for none
+    int *zoomIndex = nullptr; // the index in the zoom list
+};
+
+// The controls that show the stored state, and those whose state is their own (the caption
+// font, the marker items).
 struct StoredControls
 {
-    ColorSwatch *pnlColor = nullptr; // its colour and its caption font
+    ColorSwatch *pnlColor = nullptr; // shows the colour; holds its caption font
     QAction *Cross1 = nullptr;
     QAction *Rectangle1 = nullptr;
     QAction *None1 = nullptr;
@@ -24,7 +37,7 @@ struct StoredControls
 };
 
 // The main window's per-user settings store (organisation "Vantrel", application
-// "Pigmora"): the window's place and state and the stored controls. A stored place that
+// "Pigmora"): the window's place, its stored state and the controls that show it. A stored place that
 // would not be wholly in sight is moved onto the nearest display. A save that fails shows
 // the standard error box, or at the session's end a line on standard error; a restore never
 // reports anything. Settings not saved by the time the application quits are saved then.
@@ -33,9 +46,10 @@ class FormStorage : public QObject
     Q_OBJECT
 
 public:
-    FormStorage(QWidget *window, const StoredControls &controls);
+    FormStorage(QWidget *window, const StoredState &state, const StoredControls &controls);
 
-    // Places the window and sets the stored controls. Only the first call reads the store.
+    // Places the window, sets the stored state and makes the controls show it. Only the
+    // first call reads the store.
     void restore();
     // How a save that fails says so: the error box, or standard error where there may be no
     // display and nobody to answer a box (the desktop session is ending).
@@ -57,6 +71,7 @@ private:
     int pixelsPerInch() const;
 
     QWidget *m_window;
+    StoredState m_state;
     StoredControls m_controls;
     // What the caption font holds that a Qt font cannot: kept as restored and written back.
     int m_fontCharset = pigmora::StoredFont().charset;

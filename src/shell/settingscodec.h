@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colour/tcolor.h"
+#include "palette/palette.h"
 
 #include <array>
 #include <functional>
@@ -42,9 +43,8 @@ struct StoredFont
     bool operator!=(const StoredFont &other) const { return !(*this == other); }
 };
 
-// What the window shows before anything is stored: 5x zoom and these six swatches.
+// The zoom the window shows before anything is stored: 5x.
 constexpr int DefaultZoomIndex = 4;
-constexpr std::array<TColor, 6> DefaultSwatches{0x00AE00FF, 0x0000FFD0, 0x00CEE23A, 0x00A9FF00, 0x0000DDFF, 0x0000DDFF};
 
 // The thirteen stored properties of the window.
 struct StoredProperties
@@ -56,7 +56,7 @@ struct StoredProperties
     bool none = false;
     int displayIndex = -1;
     int zoomIndex = DefaultZoomIndex;
-    std::array<TColor, 6> swatches = DefaultSwatches;
+    PaletteColors swatches = DefaultSwatches;
 };
 
 // The window placement as it is stored; rectangles are left, top, right, bottom.

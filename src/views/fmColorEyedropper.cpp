@@ -78,7 +78,7 @@ void TfrmColorPick::btnGrabMouseUp(Qt::MouseButton, QPointF globalPosition)
 
 void TfrmColorPick::startSampling(Eyedropper::Session session)
 {
-    abfColorPicker1->setZoomIndex(cbxZoom->currentIndex());
+    abfColorPicker1->setZoomIndex(m_zoomIndex);
     abfColorPicker1->start(session, qColorOf(currentColor()));
 }
 
@@ -153,7 +153,8 @@ void TfrmColorPick::samplingKeyPressed(QKeyCombination key)
 
 void TfrmColorPick::Zoom1X1Click(int tag)
 {
-    cbxZoom->setCurrentIndex(tag - 1);
+    m_zoomIndex = tag - 1;
+    cbxZoom->setCurrentIndex(m_zoomIndex);
 }
 
 void TfrmColorPick::Cross1Click(int tag)

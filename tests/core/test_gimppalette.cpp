@@ -9,7 +9,7 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr Palette defaultPalette{0x00AE00FF, 0x0000FFD0, 0x00CEE23A, 0x00A9FF00, 0x0000DDFF, 0x0000DDFF};
+constexpr PaletteColors defaultPalette{0x00AE00FF, 0x0000FFD0, 0x00CEE23A, 0x00A9FF00, 0x0000DDFF, 0x0000DDFF};
 
 TEST(WriteGimpPalette, HeaderNameColumnsAndOneRowPerSwatch)
 {
@@ -38,7 +38,7 @@ struct ReadCase
 {
     const char *name;
     std::string_view contents;
-    Palette palette;
+    PaletteColors palette;
 };
 
 TEST(ReadGimpPalette, TakesTheFirstSixColourRows)
@@ -85,9 +85,9 @@ TEST(ReadGimpPalette, TakesTheFirstSixColourRows)
     };
     for (const auto &c : cases) {
         const PaletteReadResult result = readGimpPalette(c.contents);
-        ASSERT_TRUE(std::holds_alternative<Palette>(result))
+        ASSERT_TRUE(std::holds_alternative<PaletteColors>(result))
             << c.name << ": " << std::get<PaletteError>(result).message();
-        EXPECT_EQ(std::get<Palette>(result), c.palette) << c.name;
+        EXPECT_EQ(std::get<PaletteColors>(result), c.palette) << c.name;
     }
 }
 
@@ -129,8 +129,8 @@ TEST(ReadGimpPalette, ByteOrderMarkBeforeTheHeaderIsSkipped)
 {
     const std::string withMark = "\xEF\xBB\xBF" + writeGimpPalette(defaultPalette, "x");
     const PaletteReadResult result = readGimpPalette(withMark);
-    ASSERT_TRUE(std::holds_alternative<Palette>(result)) << std::get<PaletteError>(result).message();
-    EXPECT_EQ(std::get<Palette>(result), defaultPalette);
+    ASSERT_TRUE(std::holds_alternative<PaletteColors>(result)) << std::get<PaletteError>(result).message();
+    EXPECT_EQ(std::get<PaletteColors>(result), defaultPalette);
 
     // Only one mark, and only at the very start, is skipped.
     EXPECT_EQ(std::get<PaletteError>(readGimpPalette("\xEF\xBB\xBF\xEF\xBB\xBFGIMP Palette\n")).message(),

@@ -18,14 +18,14 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr Palette defaultPalette{0x00AE00FF, 0x0000FFD0, 0x00CEE23A, 0x00A9FF00, 0x0000DDFF, 0x0000DDFF};
+constexpr PaletteColors defaultPalette{0x00AE00FF, 0x0000FFD0, 0x00CEE23A, 0x00A9FF00, 0x0000DDFF, 0x0000DDFF};
 
-Palette paletteOf(const PaletteReadResult &result)
+PaletteColors paletteOf(const PaletteReadResult &result)
 {
     if (const auto *error = std::get_if<PaletteError>(&result))
         ADD_FAILURE() << "read failed: " << error->message();
-    const auto *palette = std::get_if<Palette>(&result);
-    return palette ? *palette : Palette{};
+    const auto *palette = std::get_if<PaletteColors>(&result);
+    return palette ? *palette : PaletteColors{};
 }
 
 std::string messageOf(const PaletteReadResult &result)
@@ -43,18 +43,18 @@ TEST(WritePalette, DefaultPaletteByteForByte)
 
 TEST(WritePalette, NamesForExactValues)
 {
-    const Palette palette{0x000000FF, 0x00FFFFFF, 0x00000000, 0x000000FE, 0xFF00000F, 0x1FFFFFFF};
+    const PaletteColors palette{0x000000FF, 0x00FFFFFF, 0x00000000, 0x000000FE, 0xFF00000F, 0x1FFFFFFF};
     EXPECT_EQ(writePalette(palette), "clRed\r\nclWhite\r\nclBlack\r\n$000000FE\r\nclBtnFace\r\nclNone\r\n");
 }
 
 TEST(ReadPalette, SaveThenLoadGivesTheSameValues)
 {
-    const Palette palettes[] = {
+    const PaletteColors palettes[] = {
         defaultPalette,
         {0x000000FF, 0x00FFFFFF, 0x00000000, 0x000000FE, 0xFF00000F, 0x1FFFFFFF},
         {0x20000000, 0xFFFFFFFF, 0x80000000, 0x7FFFFFFF, 0xFF000019, 0x01020304},
     };
-    for (const Palette &palette : palettes)
+    for (const PaletteColors &palette : palettes)
         EXPECT_EQ(paletteOf(readPalette(writePalette(palette))), palette);
 }
 
@@ -243,14 +243,15 @@ TEST(ReadPalette, ByteOrderMarkBeforeTheFirstLineIsSkipped)
     EXPECT_EQ(paletteOf(readPalette("\xEF\xBB\xBF" + writePalette(defaultPalette))), defaultPalette);
     EXPECT_EQ(paletteOf(readPalette("\xEF\xBB\xBF"
                                     "clRed\n2\n3\n4\n5\n6\n")),
-              (Palette{0xFF, 2, 3, 4, 5, 6}));
+              (PaletteColors{0xFF, 2, 3, 4, 5, 6}));
     EXPECT_EQ(messageOf(readPalette("\xEF\xBB\xBF")), "List index out of bounds (0)");
 }
 
 TEST(ReadPalette, IgnoresLinesAfterTheSixthAndReadsALastLineWithoutEnd)
 {
-    EXPECT_EQ(paletteOf(readPalette("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nnot a colour\r\n")), (Palette{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(paletteOf(readPalette("1\n2\n3\n4\n5\nclRed")), (Palette{1, 2, 3, 4, 5, 0xFF}));
+    EXPECT_EQ(paletteOf(readPalette("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nnot a colour\r\n")),
+              (PaletteColors{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(paletteOf(readPalette("1\n2\n3\n4\n5\nclRed")), (PaletteColors{1, 2, 3, 4, 5, 0xFF}));
 }
 
 struct FailureCase

@@ -1,5 +1,6 @@
 // The window's shell services: stored settings, the caption and its font, moving without a
 // window manager, the About box and the documents.
+#include "shell/formstorage.h"
 #include "windowdriver.h"
 
 #include <QAction>
@@ -148,8 +149,8 @@ private Q_SLOTS:
             driver.find<QComboBox>("cbxZoom")->setCurrentIndex(11);
             command(driver.window(), "Cross1")->trigger();
             command(driver.window(), "Rectangle1")->trigger();
-            chosenSwatch = 0x00102030;
-            swatch(driver.window(), "mempan4")->setColor(chosenSwatch);
+            chosenSwatch = driver.window().currentColor();
+            command(driver.window(), "SaveColor41")->trigger();
             chosenFont = QFont(QStringLiteral("DejaVu Serif"));
             chosenFont.setPixelSize(17);
             chosenFont.setItalic(true);
@@ -192,6 +193,34 @@ private Q_SLOTS:
         QCOMPARE(store().value("pnlColor_Color").toString(), QString::number(0x00030201));
         QCOMPARE(store().value("Visible").toString(), QStringLiteral("1"));
         QCOMPARE(store().allKeys().size(), 28);
+    }
+
+    // A choice made by a command while the window is hidden is saved as a session's end saves.
+    void choicesMadeOffScreenAreSaved_data()
+    {
+        QTest::addColumn<QByteArray>("commandName");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a palette swatch")
+            << QByteArray("SaveColor21") << "mempan2_Color" << QString::number(0x00030201);
+        QTest::newRow("the code format") << QByteArray("CMYKValues1") << "cbxDisplay_ItemIndex"
+                                         << "8";
+        QTest::newRow("the zoom") << QByteArray("Zoom12X1") << "cbxZoom_ItemIndex"
+                                  << "11";
+    }
+
+    void choicesMadeOffScreenAreSaved()
+    {
+        QFETCH(QByteArray, commandName);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        WindowDriver driver;
+        driver.typeRGB(1, 2, 3);
+        driver.window().hide();
+        command(driver.window(), commandName.constData())->trigger();
+        auto *storage = driver.window().findChild<FormStorage *>();
+        QVERIFY(storage->save(false, FormStorage::FailureReport::StandardError));
+        QCOMPARE(store().value(key).toString(), stored);
     }
 
     // A font set again, even to its own attributes, is matched anew: the first run keeps the
