@@ -25,17 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view contents(reinterpret_cast<const char *>(data), size);
 
     const pigmora::PaletteReadResult palette = pigmora::readPalette(contents);
-    if (const auto *colors = std::get_if<pigmora::Palette>(&palette)) {
+    if (const auto *colors = std::get_if<pigmora::PaletteColors>(&palette)) {
         const auto again = pigmora::readPalette(pigmora::writePalette(*colors));
-        require(std::get_if<pigmora::Palette>(&again) && std::get<pigmora::Palette>(again) == *colors);
+        require(std::get_if<pigmora::PaletteColors>(&again) && std::get<pigmora::PaletteColors>(again) == *colors);
     }
 
     const pigmora::PaletteReadResult gimp = pigmora::readGimpPalette(contents);
-    if (const auto *colors = std::get_if<pigmora::Palette>(&gimp)) {
+    if (const auto *colors = std::get_if<pigmora::PaletteColors>(&gimp)) {
         for (const pigmora::TColor color : *colors)
             require((color & 0xFF000000u) == 0);
         const auto again = pigmora::readGimpPalette(pigmora::writeGimpPalette(*colors, contents.substr(0, 16)));
-        require(std::get_if<pigmora::Palette>(&again) && std::get<pigmora::Palette>(again) == *colors);
+        require(std::get_if<pigmora::PaletteColors>(&again) && std::get<pigmora::PaletteColors>(again) == *colors);
     }
 
     pigmora::PaletteLines lines(contents);

@@ -200,8 +200,9 @@ void showMainWindow(TfrmColorPick &window, const WindowRequest &request)
 {
     const QRect desktop = window.screen()->availableGeometry();
     window.move(desktop.center() - window.rect().center());
-    // Showing restores the stored settings, the colour among them.
-    window.show();
+    // Showing restores the stored settings, the colour among them; the colour asked for takes
+    // its place before the window appears, so a session that ends at once keeps it.
     if (request.colour)
-        window.setCurrentColor(*request.colour);
+        window.setColorOnShow(*request.colour);
+    window.show();
 }

@@ -53,6 +53,9 @@ public:
 
     // The stored settings come back as the window is first shown, before `FormShow`.
     void setVisible(bool visible) override;
+    // `color` takes the stored colour's place as the window is next shown: after the stored
+    // settings come back, before the window appears.
+    void setColorOnShow(pigmora::TColor color) { m_colorOnShow = color; }
 
     pigmora::TColor currentColor() const;
     // Makes `color` current and rewrites every input and view.
@@ -304,6 +307,7 @@ private:
     // The inputs are held from the start of sampling until its first tick or its end.
     bool m_changesHeldBySampling = false;
     bool m_shown = false;
+    std::optional<pigmora::TColor> m_colorOnShow;
 
     WindowMover *m_mover = nullptr;
     WindowFrame *m_frame = nullptr;

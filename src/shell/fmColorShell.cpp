@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 
+#include <utility>
+
 void TfrmColorPick::createShellServices()
 {
     const QList<QWidget *> surfaces{pnlColor,     pnlButtons,    pnlRGB,   pnlHSV,     pnlPalette,   pnlHTMLColor,
@@ -45,8 +47,11 @@ void TfrmColorPick::createShellServices()
 // Restoring ahead of the native window's creation lets it appear in its stored place.
 void TfrmColorPick::setVisible(bool visible)
 {
-    if (visible)
+    if (visible) {
         FormStorage1->restore();
+        if (m_colorOnShow)
+            setCurrentColor(*std::exchange(m_colorOnShow, std::nullopt));
+    }
     QWidget::setVisible(visible);
 }
 
