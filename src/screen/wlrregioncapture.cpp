@@ -163,19 +163,27 @@ void WlrRegionCapture::paste(QImage &image, const pigmora::OutputGeometry &outpu
                              const WlrShmBuffer &buffer, bool yInverted)
 {
     const bool redFirst = isRedFirst(buffer.format());
+    // Where a device pixel lies in the buffer is affine in the pixel under every transform, so
+    // three pixels give it, and a tick pays no mapping call for each of its pixels.
+    const pigmora::PixelPoint origin = pigmora::bufferPixel(output, {0, 0});
+    const pigmora::PixelPoint nextColumn = pigmora::bufferPixel(output, {1, 0});
+    const pigmora::PixelPoint nextRow = pigmora::bufferPixel(output, {0, 1});
+    const QPoint perColumn(nextColumn.x - origin.x, nextColumn.y - origin.y);
+    const QPoint perRow(nextRow.x - origin.x, nextRow.y - origin.y);
     for (int j = 0; j < image.height(); ++j) {
         const int deviceRow = m_rows[size_t(j)];
         if (deviceRow < 0)
             continue;
+        const QPoint rowStart = QPoint(origin.x - copied.x, origin.y - copied.y) + perRow * deviceRow;
         auto *target = reinterpret_cast<QRgb *>(image.scanLine(j));
         for (int i = 0; i < image.width(); ++i) {
             const int deviceColumn = m_columns[size_t(i)];
             if (deviceColumn < 0)
                 continue;
-            const pigmora::PixelPoint inBuffer = pigmora::bufferPixel(output, {deviceColumn, deviceRow});
+            const QPoint inBuffer = rowStart + perColumn * deviceColumn;
             // A compositor that rounds the copied part otherwise still gives its nearest pixel.
-            const int column = std::clamp(inBuffer.x - copied.x, 0, buffer.width() - 1);
-            int row = std::clamp(inBuffer.y - copied.y, 0, buffer.height() - 1);
+            const int column = std::clamp(inBuffer.x(), 0, buffer.width() - 1);
+            int row = std::clamp(inBuffer.y(), 0, buffer.height() - 1);
             if (yInverted)
                 row = buffer.height() - 1 - row;
             const uint32_t pixel =
