@@ -1,0 +1,163 @@
+# shellcheck shell=bash
+# Sourced by the real-desktop tests. A desktop runs as an unprivileged user (compositors refuse
+# root) in a scratch folder of its own, and every service in a session of its own whose id is
+# recorded, so that stopping the desktop ends exactly those processes and the services they
+# had the bus start for them.
+
+desktop_user=pigmora-wltest
+desktop_work=""
+desktop_sessions=()
+# NAME=value words a desktop adds to its processes' environment.
+desktop_extra_environment=()
+
+desktop_skip() {
+    echo "skipped: $*"
+    exit 77
+}
+
+# Skips the test unless every program named is installed.
+desktop_require() {
+    local program
+    for program in "$@"; do
+        command -v "$program" >/dev/null || desktop_skip "$program is not installed"
+    done
+}
+
+# Makes the scratch folder, short because the sockets inside it must fit in 107 bytes, and
+# readable by the desktop's user. As root the desktop runs as the test user, otherwise as the
+# caller.
+desktop_make_work() {
+    if [ "$(id -u)" -eq 0 ]; then
+        id "$desktop_user" >/dev/null 2>&1 \
+            || desktop_skip "user $desktop_user missing: run scripts/ensure-wayland-test-user.sh"
+    else
+        desktop_user="$(id -un)"
+    fi
+    desktop_work="$(mktemp -d /tmp/pgd.XXXXXX)"
+    chmod 755 "$desktop_work"
+    mkdir -p "$desktop_work"/{run,home,logs,bin}
+    chmod 700 "$desktop_work/run"
+    [ "$(id -u)" -ne 0 ] || chown -R "$desktop_user:" "$desktop_work"/{run,home,logs,bin}
+}
+
+# The environment every process of the desktop gets, and nothing of the caller's desktop:
+# NAME=value words (the work folder's path holds no blanks).
+desktop_environment() {
+    local home="$desktop_work/home"
+    echo HOME="$home" USER="$desktop_user" LOGNAME="$desktop_user" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+        XDG_RUNTIME_DIR="$desktop_work/run" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
+        XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$desktop_work/run/bus" \
+        DBUS_SYSTEM_BUS_ADDRESS="unix:path=$desktop_work/run/system_bus" \
+        "${desktop_extra_environment[@]}"
+}
+
+# What runs a command as the desktop's user: nothing when that is the caller.
+desktop_switch_user() {
+    switch_user=()
+    [ "$(id -u)" -ne 0 ] || switch_user=(setpriv --reuid="$desktop_user" --regid="$desktop_user" --init-groups)
+}
+
+# as_desktop_user CMD...: CMD as the desktop's user, in the desktop's environment only.
+as_desktop_user() {
+    local switch_user
+    desktop_switch_user
+    # shellcheck disable=SC2046 # the words hold no blanks
+    "${switch_user[@]}" env -i $(desktop_environment) "$@"
+}
+
+# desktop_spawn NAME CMD...: CMD as the desktop's user in a session of its own, its output in
+# logs/NAME.out and its errors in logs/NAME.log; its PID goes to desktop_pids[NAME]. A
+# background job of a script leads no process group, so setsid makes the job's own PID the
+# session's id rather than forking.
+declare -A desktop_pids
+desktop_spawn() {
+    local name="$1" switch_user
+    shift
+    desktop_switch_user
+    # shellcheck disable=SC2046 # the words hold no blanks
+    setsid "${switch_user[@]}" env -i $(desktop_environment) "$@" \
+        >"$desktop_work/logs/$name.out" 2>"$desktop_work/logs/$name.log" </dev/null &
+    desktop_sessions+=("$!")
+    desktop_pids[$name]=$!
+}
+
+# desktop_ended NAME: what desktop_spawn started as NAME has ended.
+desktop_ended() {
+    ! kill -0 "${desktop_pids[$1]}" 2>/dev/null
+}
+
+# desktop_install_program PROGRAM: a copy of the program under test that the desktop's user
+# can run, as the build tree may be out of its reach, in `program`; in `program_environment`
+# the sanitizers' settings the test was given, LeakSanitizer's suppressions copied beside it.
+desktop_install_program() {
+    local name option options=()
+    program="$desktop_work/bin/$(basename "$1")"
+    install -m 755 "$1" "$program"
+    program_environment=()
+    for name in ASAN_OPTIONS UBSAN_OPTIONS; do
+        [ -z "${!name:-}" ] || program_environment+=("$name=${!name}")
+    done
+    IFS=: read -ra options <<<"${LSAN_OPTIONS:-}"
+    for option in "${!options[@]}"; do
+        if [[ "${options[$option]}" == suppressions=* ]]; then
+            install -m 644 "${options[$option]#suppressions=}" "$desktop_work/bin/lsan.supp"
+            options[option]="suppressions=$desktop_work/bin/lsan.supp"
+        fi
+    done
+    [ ${#options[@]} -eq 0 ] || program_environment+=("LSAN_OPTIONS=$(IFS=:; echo "${options[*]}")")
+}
+
+# wait_for SECONDS CMD...: retries CMD every 0.1 s until it succeeds.
+wait_for() {
+    local tries=$(($1 * 10))
+    shift
+    for ((; tries > 0; tries--)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The PIDs of every process in the recorded sessions, read from /proc (ps may be missing).
+desktop_session_members() {
+    local file stat fields pid ours
+    for file in /proc/[0-9]*/stat; do
+        read -r stat 2>/dev/null <"$file" || continue
+        pid="${stat%% *}"
+        # After the command's name in parentheses: state, parent, group, session.
+        read -ra fields <<<"${stat##*) }"
+        for ours in "${desktop_sessions[@]}"; do
+            [ "${fields[3]}" != "$ours" ] || echo "$pid"
+        done
+    done
+}
+
+desktop_all_ended() {
+    [ -z "$(desktop_session_members)" ]
+}
+
+# Ends every process of the recorded sessions: TERM, then KILL for what is left after 3 s.
+desktop_stop() {
+    local pid
+    [ ${#desktop_sessions[@]} -gt 0 ] || return 0
+    for pid in $(desktop_session_members); do kill -TERM "$pid" 2>/dev/null || true; done
+    wait_for 3 desktop_all_ended || true
+    for pid in $(desktop_session_members); do kill -KILL "$pid" 2>/dev/null || true; done
+    desktop_sessions=()
+}
+
+# On the way out: the desktop stops; its folder goes when the test passed or skipped, and
+# otherwise stays for the logs and screenshots it holds.
+desktop_finish() {
+    local status=$?
+    desktop_stop
+    if [ -n "$desktop_work" ]; then
+        if [ "$status" -eq 0 ] || [ "$status" -eq 77 ]; then
+            rm -rf --one-file-system "$desktop_work"
+        else
+            echo "the desktop's logs and screenshots: $desktop_work" >&2
+        fi
+    fi
+    exit "$status"
+}

@@ -1,0 +1,92 @@
+# shellcheck shell=bash
+# shellcheck source-path=SCRIPTDIR
+# Sourced by the GNOME tests: a headless GNOME Shell session of the test's own, with a stand-in
+# system bus, a session bus, PipeWire and WirePlumber, and the real desktop portal with its
+# GNOME backend, on one virtual monitor of 1280x800. The desktop's user gets copies of the
+# helpers beside this file in bin/ of the work folder, since it may not be able to read the
+# source tree. Skips the test (status 77) when the desktop cannot run here.
+
+gnome_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=../desktop-session.sh
+source "$gnome_here/../desktop-session.sh"
+
+# The compositor's socket in the runtime folder, and the desktop GNOME's programs and the
+# portal take this session for.
+desktop_extra_environment=(WAYLAND_DISPLAY=wayland-0 XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome
+    XDG_SESSION_TYPE=wayland GSETTINGS_BACKEND=dconf NO_AT_BRIDGE=1)
+
+gnome_require() {
+    desktop_require gnome-shell dbus-daemon dbus-monitor gdbus gsettings pipewire wireplumber setsid \
+        /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome /usr/bin/python3
+    /usr/bin/python3 -c "import dbus, gi; gi.require_version('Gtk', '3.0'); gi.require_version('GdkPixbuf', '2.0')" \
+        2>/dev/null || desktop_skip "Python's D-Bus, GTK 3 or GdkPixbuf bindings are not installed"
+}
+
+# driver ARGS: the input and screenshot driver (driver.py) as the desktop's user.
+driver() {
+    as_desktop_user /usr/bin/python3 "$desktop_work/bin/driver.py" "$@"
+}
+
+gnome_fail_start() {
+    echo "$1; the last lines of $desktop_work/logs/$2.log:" >&2
+    tail -n 20 "$desktop_work/logs/$2.log" >&2
+    exit "${3:-1}"
+}
+
+shell_answers() {
+    kill -0 "${desktop_pids[shell]}" && as_desktop_user gdbus call --session --dest org.gnome.Shell \
+        --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Get org.gnome.Shell ShellVersion
+}
+
+portal_answers() {
+    as_desktop_user gdbus call --session --dest org.freedesktop.portal.Desktop \
+        --object-path /org/freedesktop/portal/desktop --method org.freedesktop.DBus.Properties.Get \
+        org.freedesktop.portal.Screenshot version
+}
+
+gnome_start() {
+    gnome_require
+    desktop_make_work
+    trap desktop_finish EXIT
+    trap 'exit 1' INT TERM
+    local bin="$desktop_work/bin" run="$desktop_work/run"
+    install -m 644 "$gnome_here"/*.py "$gnome_here/system-bus.conf" "$bin/"
+
+    desktop_spawn system-bus dbus-daemon --nofork --config-file="$bin/system-bus.conf" --address="unix:path=$run/system_bus"
+    desktop_spawn session-bus dbus-daemon --session --nofork --address="unix:path=$run/bus"
+    wait_for 10 test -S "$run/bus" -a -S "$run/system_bus" || gnome_fail_start "the buses did not start" session-bus
+
+    # Read by the shell as it starts (dconf is started on the session bus for them).
+    local setting
+    for setting in "interface enable-animations false" \
+        "interface enable-hot-corners false" \
+        "screensaver lock-enabled false" \
+        "session idle-delay 0"; do
+        # The hot corner's pointer barrier would stop the driver's moves through the corner.
+        # shellcheck disable=SC2086 # schema, key and value
+        as_desktop_user gsettings set org.gnome.desktop.$setting
+    done
+
+    desktop_spawn pipewire pipewire
+    wait_for 10 test -S "$run/pipewire-0" || gnome_fail_start "PipeWire did not start" pipewire
+    desktop_spawn wireplumber wireplumber
+
+    desktop_spawn shell gnome-shell --headless --wayland --no-x11 --wayland-display wayland-0 --virtual-monitor 1280x800
+    if ! wait_for 120 shell_answers; then
+        # A shell that cannot start here (no rendering, no way to run as the user) is no fault
+        # of the program's.
+        kill -0 "${desktop_pids[shell]}" 2>/dev/null || gnome_fail_start "skipped: gnome-shell cannot run here" shell 77
+        gnome_fail_start "gnome-shell did not answer on the bus" shell
+    fi
+
+    desktop_spawn portal-gnome /usr/libexec/xdg-desktop-portal-gnome
+    desktop_spawn portal /usr/libexec/xdg-desktop-portal
+    wait_for 30 portal_answers || gnome_fail_start "the desktop portal did not answer" portal
+    driver leave-overview
+}
+
+# gnome_show_pattern: the desktop pattern over the whole screen, waited for.
+gnome_show_pattern() {
+    desktop_spawn pattern /usr/bin/python3 "$desktop_work/bin/pattern.py"
+    wait_for 20 driver check-pattern || gnome_fail_start "the pattern did not appear" pattern
+}
