@@ -118,13 +118,28 @@ class Image:
 
     def __init__(self, pixbuf):
         self.width, self.height = pixbuf.get_width(), pixbuf.get_height()
-        self._channels, self._stride = pixbuf.get_n_channels(), pixbuf.get_rowstride()
-        self._data = pixbuf.get_pixels()
+        channels, stride, data = pixbuf.get_n_channels(), pixbuf.get_rowstride(), pixbuf.get_pixels()
+        self._rgb = bytearray(self.width * self.height * 3)
+        for y in range(self.height):
+            row = data[y * stride:y * stride + self.width * channels]
+            for channel in range(3):
+                self._rgb[y * self.width * 3 + channel:(y + 1) * self.width * 3:3] = row[channel::channels]
 
     def rgb(self, x, y):
-        at = y * self._stride + x * self._channels
-        red, green, blue = self._data[at:at + 3]
+        at = (y * self.width + x) * 3
+        red, green, blue = self._rgb[at:at + 3]
         return red << 16 | green << 8 | blue
+
+    def find_run(self, rgb, length):
+        """The first place, row by row, where `length` pixels of one colour follow in a row."""
+        run = rgb.to_bytes(3, 'big') * length
+        at = self._rgb.find(run)
+        while at >= 0:
+            x, y = at // 3 % self.width, at // 3 // self.width
+            if at % 3 == 0 and x + length <= self.width:
+                return x, y
+            at = self._rgb.find(run, at + 1)
+        return None
 
 
 def main(command, *arguments):
