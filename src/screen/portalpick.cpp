@@ -1,5 +1,6 @@
 #include "screen/portalpick.h"
 
+#include "screen/portalnames.h"
 #include "screen/portalrequest.h"
 #include "screen/screenlog.h"
 
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr QLatin1String portalService("org.freedesktop.portal.Desktop");
-constexpr QLatin1String portalPath("/org/freedesktop/portal/desktop");
 constexpr QLatin1String screenshotInterface("org.freedesktop.portal.Screenshot");
 
 // The identifier the portal uses to place its picker above our window.
@@ -23,14 +22,6 @@ QString parentWindowId(QWindow *window)
     if (window && QGuiApplication::platformName() == QLatin1String("xcb"))
         return QStringLiteral("x11:") + QString::number(window->winId(), 16);
     return {};
-}
-
-// Request objects live under the caller's unique name with ':' dropped and '.' as '_'.
-QString requestPath(const QDBusConnection &bus, const QString &token)
-{
-    QString sender = bus.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return portalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
 bool isTimeout(const QDBusMessage &answer)
@@ -81,7 +72,7 @@ void PortalScreenAccess::queryVersion()
         return;
     }
     QDBusMessage query = QDBusMessage::createMethodCall(
-        portalService, portalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        portal::service, portal::path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     query << screenshotInterface << QStringLiteral("version");
     m_querying = true;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(query, m_timeouts.versionQueryMs), &m_calls);
@@ -180,11 +171,11 @@ void PortalScreenAccess::callPickColor(QWindow *parent, Picked done)
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString token = QStringLiteral("pigmora%1").arg(++m_requests);
     // Listen before calling, so that a quick answer is not lost.
-    auto *request = new PortalRequest(bus, requestPath(bus, token), std::move(done), &m_calls);
+    auto *request = new PortalRequest(bus, portal::requestPath(bus, token), std::move(done), &m_calls);
     m_openRequest = request;
 
     QDBusMessage call =
-        QDBusMessage::createMethodCall(portalService, portalPath, screenshotInterface, QStringLiteral("PickColor"));
+        QDBusMessage::createMethodCall(portal::service, portal::path, screenshotInterface, QStringLiteral("PickColor"));
     call << parentWindowId(parent) << QVariantMap{{QStringLiteral("handle_token"), token}};
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, m_timeouts.pickCallMs), request);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [this, request](QDBusPendingCallWatcher *w) {

@@ -36,16 +36,17 @@ public:
 
     // None once the portal is known to be missing or too old.
     DesktopPicker *desktopPicker() override;
+    bool isKnownMissing() const { return m_support == Support::Missing; }
     QString limitation() const override;
     void notifyChanges(std::function<void()> changed) override;
 
 private:
+    enum class Support { Unknown, Picks, Missing };
+
     // A pick whose picker never answers stays open until the next pick closes it: the user
     // may take any time to pick, and can press again when the picker does not show.
     void pickColor(QWindow *parent, Picked done) override;
     bool isAsking() const override { return m_asking; }
-
-    enum class Support { Unknown, Picks, Missing };
 
     void queryVersion();
     void takeVersionAnswer(const QDBusMessage &answer);

@@ -1,5 +1,7 @@
 #include "screen/portalrequest.h"
 
+#include "screen/portalnames.h"
+#include "screen/portalresponse.h"
 #include "screen/screenlog.h"
 
 #include <QDBusArgument>
@@ -7,43 +9,19 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr QLatin1String portalService("org.freedesktop.portal.Desktop");
-constexpr QLatin1String requestInterface("org.freedesktop.portal.Request");
-
-} // namespace
-
 PortalRequest::PortalRequest(const QDBusConnection &bus, const QString &path, DesktopPicker::Picked done,
                              QObject *parent)
     : QObject(parent)
     , m_bus(bus)
-    , m_path(path)
+    , m_response(new PortalResponse(
+          bus, path, [this](uint response, const QVariantMap &results) { answered(response, results); }, this))
     , m_done(std::move(done))
-{
-    listen(m_path, true);
-}
-
-PortalRequest::~PortalRequest()
-{
-    listen(m_path, false);
-}
-
-bool PortalRequest::listen(const QString &path, bool on)
-{
-    const QString signal = QStringLiteral("Response");
-    if (on)
-        return m_bus.connect(portalService, path, requestInterface, signal, this, SLOT(onResponse(uint,QVariantMap)));
-    return m_bus.disconnect(portalService, path, requestInterface, signal, this, SLOT(onResponse(uint,QVariantMap)));
-}
+{ }
 
 void PortalRequest::follow(const QString &path)
 {
-    if (path == m_path || !m_done)
-        return;
-    listen(m_path, false);
-    m_path = path;
-    listen(m_path, true);
+    if (m_done)
+        m_response->follow(path);
 }
 
 void PortalRequest::finish(std::optional<QColor> color)
@@ -60,11 +38,12 @@ void PortalRequest::close()
 {
     if (!m_done)
         return;
-    m_bus.send(QDBusMessage::createMethodCall(portalService, m_path, requestInterface, QStringLiteral("Close")));
+    m_bus.send(QDBusMessage::createMethodCall(portal::service, m_response->path(), portal::requestInterface,
+                                              QStringLiteral("Close")));
     finish(std::nullopt);
 }
 
-void PortalRequest::onResponse(uint response, const QVariantMap &results)
+void PortalRequest::answered(uint response, const QVariantMap &results)
 {
     constexpr uint success = 0;
     const QVariant value = results.value(QStringLiteral("color"));

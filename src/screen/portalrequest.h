@@ -6,15 +6,16 @@
 #include <QObject>
 #include <QVariantMap>
 
-// One PickColor request of the desktop portal: listens on its request path for the
-// Response signal, hands the colour to the caller once and deletes itself.
+class PortalResponse;
+
+// One PickColor request of the desktop portal: waits for its answer, hands the colour to
+// the caller once and deletes itself.
 class PortalRequest : public QObject
 {
     Q_OBJECT
 
 public:
     PortalRequest(const QDBusConnection &bus, const QString &path, DesktopPicker::Picked done, QObject *parent);
-    ~PortalRequest() override;
 
     // The portal may answer on another path than the one predicted; listen there instead.
     void follow(const QString &path);
@@ -22,13 +23,10 @@ public:
     // Asks the portal to close its picker, and ends the request with nothing.
     void close();
 
-private Q_SLOTS:
-    void onResponse(uint response, const QVariantMap &results);
-
 private:
-    bool listen(const QString &path, bool on);
+    void answered(uint response, const QVariantMap &results);
 
     QDBusConnection m_bus;
-    QString m_path;
+    PortalResponse *m_response;
     DesktopPicker::Picked m_done;
 };

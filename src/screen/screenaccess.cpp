@@ -1,5 +1,6 @@
 #include "screen/screenaccess.h"
 
+#include "screen/castscreen.h"
 #include "screen/desktop.h"
 #include "screen/portalpick.h"
 #include "screen/qtscreen.h"
@@ -18,8 +19,8 @@ std::unique_ptr<ScreenAccess> waylandAccess()
         qCDebug(lcScreen) << "using the wlroots screencopy backend";
         return wlroots;
     }
-    qCDebug(lcScreen) << "using the desktop portal: the compositor offers no wlroots screen access";
-    return std::make_unique<PortalScreenAccess>();
+    qCDebug(lcScreen) << "using the desktop portal's screen cast: the compositor offers no wlroots screen access";
+    return std::make_unique<CastScreenAccess>();
 }
 
 std::unique_ptr<ScreenAccess> liveAccess()
@@ -46,6 +47,8 @@ std::unique_ptr<ScreenAccess> createScreenAccess()
         qCDebug(lcScreen) << "PIGMORA_SCREEN_BACKEND asks for" << forced;
     if (forced == "portal")
         return std::make_unique<PortalScreenAccess>();
+    if (forced == "screencast")
+        return std::make_unique<CastScreenAccess>();
     if (forced == "qt")
         return std::make_unique<QtScreenAccess>();
     if (forced == "x11")

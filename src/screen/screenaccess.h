@@ -117,6 +117,36 @@ protected:
     ~DesktopPicker() = default;
 };
 
+// A picture of the desktop that exists only while a sampling session asks for it: a screen
+// cast the desktop shares on request, perhaps after asking the user. Until its first frame
+// the region capture and the pointer give nothing.
+class OnDemandFrames
+{
+public:
+    // How frames that were asked for ended before stopFrames().
+    struct Loss
+    {
+        enum class Reason {
+            Unsupported, // nothing was shown: the desktop's own picker can take over at once
+            Refused, // the user or the desktop said no; later sessions cannot ask again
+            Failed // the frames stopped; `message` says why
+        };
+        Reason reason = Reason::Failed;
+        QString message;
+    };
+    using Lost = std::function<void(const Loss &loss)>;
+
+    // `lost` is called at most once, later, unless stopFrames() comes first.
+    virtual void startFrames(Lost lost) = 0;
+    virtual void stopFrames() = 0;
+    // Calls `done` once: at once when a frame is there, else when the first one comes or
+    // after `timeoutMs`, whichever is first. Never after stopFrames().
+    virtual void whenFrame(int timeoutMs, std::function<void()> done) = 0;
+
+protected:
+    ~OnDemandFrames() = default;
+};
+
 // What the program can do with the screen of the desktop it runs on: each backend offers
 // some of the capabilities above. createScreenAccess() chooses one when the eyedropper is
 // first used.
@@ -129,6 +159,8 @@ public:
     virtual PointerFollower *pointerFollower() { return nullptr; }
     virtual PointerTaker *pointerTaker() { return nullptr; }
     virtual DesktopPicker *desktopPicker() { return nullptr; }
+    // Where the capture and the pointer work only between startFrames() and stopFrames().
+    virtual OnDemandFrames *onDemandFrames() { return nullptr; }
 
     // For the grab button's tooltip, a sentence saying what the user cannot do and why;
     // empty where the screen is read live.
@@ -139,6 +171,6 @@ public:
 };
 
 // The backend for the desktop the program runs on. The environment variable
-// PIGMORA_SCREEN_BACKEND ("x11", "wlroots", "qt" or "portal") forces one, for tests and for
+// PIGMORA_SCREEN_BACKEND ("x11", "wlroots", "qt", "portal" or "screencast") forces one, for tests and for
 // desktops that are detected wrongly.
 std::unique_ptr<ScreenAccess> createScreenAccess();

@@ -3,6 +3,7 @@
 #include "views/magnifierimage.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr int samplingIntervalMs = 40;
+// How long a release waits for the first frame of a desktop picture that comes on demand.
+constexpr int firstFrameWaitMs = 1000;
 
 QString unreadable()
 {
@@ -37,6 +40,8 @@ Eyedropper::Eyedropper(std::unique_ptr<ScreenAccess> screen, QObject *parent)
 
 Eyedropper::~Eyedropper()
 {
+    if (m_frames)
+        m_frames->stopFrames();
     if (m_session == Session::WhileHeld)
         QGuiApplication::restoreOverrideCursor();
     else if (m_session && m_screen->pointerTaker())
@@ -77,6 +82,11 @@ bool Eyedropper::isSampling() const
     return m_session.has_value();
 }
 
+bool Eyedropper::isAwaitingFrames() const
+{
+    return m_frames && !m_lastPointer;
+}
+
 // Where the pointer cannot be read now (taken only while sampling), the last reading counts.
 void Eyedropper::setOriginAtPointer()
 {
@@ -103,12 +113,17 @@ void Eyedropper::start(Session session, QColor before)
     m_last = before;
     m_lastPointer.reset();
     m_lastSpeed = 0;
+    m_releasing = false;
+    m_frames = taking ? nullptr : m_screen->onDemandFrames();
     Q_EMIT started();
+    if (m_frames)
+        m_frames->startFrames([this](const OnDemandFrames::Loss &loss) { framesLost(loss); });
     if (taking) {
         m_screen->pointerTaker()->take([this](const SamplingEnd &end) { takenPointerEnded(end); },
                                        [this](QKeyCombination key) { Q_EMIT keyPressed(key); });
     } else {
         QGuiApplication::setOverrideCursor(m_holdCursor);
+        qApp->installEventFilter(this);
     }
     m_timer->start();
     // The pick's lens shows at once.
@@ -173,8 +188,14 @@ bool Eyedropper::sampleAt(const PointerReading &pointer, bool marked)
 // A release before the first tick picks nothing: only the press's undo point remains.
 void Eyedropper::release(QPointF globalPosition)
 {
-    if (m_session != Session::WhileHeld)
+    if (m_session != Session::WhileHeld || m_releasing)
         return;
+    if (m_frames) {
+        m_releasing = true;
+        m_timer->stop();
+        m_frames->whenFrame(firstFrameWaitMs, [this] { pickNewestFrame(); });
+        return;
+    }
     if (!m_lastPointer) {
         finish(EyedropperResult::Outcome::Picked);
         return;
@@ -183,6 +204,27 @@ void Eyedropper::release(QPointF globalPosition)
         finish(EyedropperResult::Outcome::Picked);
     else
         finish(EyedropperResult::Outcome::Failed, unreadable());
+}
+
+// The pointer's pixel in the newest frame; with no frame the colour stays as it was.
+void Eyedropper::pickNewestFrame()
+{
+    if (!m_session)
+        return;
+    if (const auto pointer = readPointer())
+        sampleAt(*pointer, false);
+    finish(EyedropperResult::Outcome::Picked);
+}
+
+void Eyedropper::framesLost(const OnDemandFrames::Loss &loss)
+{
+    if (!m_session)
+        return;
+    switch (loss.reason) {
+    case OnDemandFrames::Loss::Reason::Unsupported: finish(EyedropperResult::Outcome::Cancelled, {}, true); return;
+    case OnDemandFrames::Loss::Reason::Refused: finish(EyedropperResult::Outcome::Cancelled); return;
+    case OnDemandFrames::Loss::Reason::Failed: finish(EyedropperResult::Outcome::Failed, loss.message); return;
+    }
 }
 
 void Eyedropper::takenPointerEnded(const SamplingEnd &end)
@@ -209,23 +251,38 @@ void Eyedropper::takenPointerEnded(const SamplingEnd &end)
     }
 }
 
+bool Eyedropper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        cancel();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void Eyedropper::cancel()
 {
     if (m_session)
         finish(EyedropperResult::Outcome::Cancelled);
 }
 
-void Eyedropper::finish(EyedropperResult::Outcome outcome, const QString &message)
+void Eyedropper::finish(EyedropperResult::Outcome outcome, const QString &message, bool desktopPickerInstead)
 {
     const Session session = *m_session;
     m_session.reset();
     m_timer->stop();
-    if (session == Session::WhileHeld)
+    if (m_frames) {
+        m_frames->stopFrames();
+        m_frames = nullptr;
+    }
+    if (session == Session::WhileHeld) {
         QGuiApplication::restoreOverrideCursor();
-    else
+        qApp->removeEventFilter(this);
+    } else {
         m_screen->pointerTaker()->giveBack();
+    }
     const bool picked = outcome == EyedropperResult::Outcome::Picked;
-    Q_EMIT finished({outcome, picked ? m_last : m_before, message});
+    Q_EMIT finished({outcome, picked ? m_last : m_before, message, desktopPickerInstead});
 }
 
 void Eyedropper::setPointerPicture(const QImage &picture, QPoint hotSpot)

@@ -39,6 +39,9 @@ struct EyedropperResult
     QColor colour;
     // Failed: why, as the user reads it.
     QString message;
+    // Cancelled because live sampling cannot run on this desktop after all: the desktop's
+    // own picker is the way left to pick.
+    bool desktopPickerInstead = false;
 };
 
 // The eyedropper: sampling sessions on the screen backend of the desktop the program runs
@@ -47,7 +50,9 @@ struct EyedropperResult
 // A session samples every 40 ms on the user-interface thread (a tick that falls due during
 // a long one is delivered once afterwards) and ends with a result:
 // - WhileHeld: while a mouse button is held on the window's grab button, under the
-//   eyedropper pointer; the release picks the pixel it happened on.
+//   eyedropper pointer; the release picks the pixel it happened on. Where the desktop's
+//   picture comes only on demand (a screen cast), it is asked for at the start and given up
+//   at the end; the release waits up to a second for the first frame. Escape cancels.
 // - UntilClick: the pointer is taken from every window; a click with any button picks the
 //   pixel clicked, Escape cancels.
 // - Pick: as UntilClick, but only the left button picks; any other cancels.
@@ -85,6 +90,8 @@ public:
     void resetOrigin() { m_origin = {}; }
 
     bool isSampling() const;
+    // A running session whose desktop picture has not come yet.
+    bool isAwaitingFrames() const;
     // Starts a session unless one runs; `before` is the colour a cancel gives back.
     void start(Session session, QColor before);
     // The release of a button during a WhileHeld session, at its global position.
@@ -107,6 +114,9 @@ Q_SIGNALS:
     // The backend was built, or learnt later what it can do.
     void capabilitiesChanged();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void tick();
     // Reads the area around `pointer` and emits it as a sample; false when it could not be
@@ -114,11 +124,16 @@ private:
     bool sampleAt(const PointerReading &pointer, bool marked);
     std::optional<PointerReading> readPointer();
     void takenPointerEnded(const SamplingEnd &end);
-    void finish(EyedropperResult::Outcome outcome, const QString &message = {});
+    void framesLost(const OnDemandFrames::Loss &loss);
+    void pickNewestFrame();
+    void finish(EyedropperResult::Outcome outcome, const QString &message = {}, bool desktopPickerInstead = false);
 
     std::unique_ptr<ScreenAccess> m_screen;
     QTimer *m_timer;
     std::optional<Session> m_session;
+    // The desktop's picture asked for this session, if it comes only on demand.
+    OnDemandFrames *m_frames = nullptr;
+    bool m_releasing = false;
     QColor m_before;
     QColor m_last;
     std::optional<PointerReading> m_lastPointer;

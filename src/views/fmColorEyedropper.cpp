@@ -88,6 +88,11 @@ void TfrmColorPick::samplingStarted()
 {
     disablechanges();
     m_changesHeldBySampling = true;
+    // Until the desktop's picture comes, the magnifier shows its placeholder.
+    if (abfColorPicker1->isAwaitingFrames()) {
+        Image1->setPicture(QImage());
+        imgMagnifier->setPicture(QImage());
+    }
 }
 
 void TfrmColorPick::releaseChangesHeldBySampling()
@@ -103,6 +108,8 @@ void TfrmColorPick::samplingFinished(const EyedropperResult &result)
     releaseChangesHeldBySampling();
     if (result.outcome != EyedropperResult::Outcome::Picked)
         setCurrentColor(colorOf(result.colour.rgb()));
+    if (result.desktopPickerInstead)
+        abfColorPicker1->pickFromDesktop(windowHandle());
 }
 
 void TfrmColorPick::hideEvent(QHideEvent *event)

@@ -1,0 +1,50 @@
+#include "screen/casttoken.h"
+
+#include "screen/screenlog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QString castTokenPath()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    // Relative paths are invalid there and are ignored.
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/pigmora/screencast-token");
+}
+
+QString loadCastToken()
+{
+    QFile file(castTokenPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // A token is a short identifier; anything larger is not one of ours.
+    return QString::fromUtf8(file.read(1024)).trimmed();
+}
+
+void storeCastToken(const QString &token)
+{
+    const QString path = castTokenPath();
+    if (token.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    const QString folder = QFileInfo(path).path();
+    if (!QDir().mkpath(folder)) {
+        qCDebug(lcScreen) << "cast: cannot create" << folder;
+        return;
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCDebug(lcScreen) << "cast: cannot write" << path << file.errorString();
+        return;
+    }
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(token.toUtf8());
+    if (!file.commit())
+        qCDebug(lcScreen) << "cast: cannot write" << path << file.errorString();
+}

@@ -1,0 +1,340 @@
+#include "screen/pipewirecast.h"
+
+#include "screen/castframe.h"
+#include "screen/screenlog.h"
+
+#include <pipewire/pipewire.h>
+#include <spa/buffer/meta.h>
+#include <spa/param/buffers.h>
+#include <spa/param/video/format-utils.h>
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+// What a cursor metadata block of a bitmap of `side`×`side` takes. mutter fills the cursor
+// only when the size range offered holds its own cursor image (384×384 seen), so the range
+// is wide.
+constexpr int cursorMetaSize(int side)
+{
+    return int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + side * side * 4;
+}
+
+void initPipeWire()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { pw_init(nullptr, nullptr); });
+}
+
+// Scoped lock of the thread loop: the receivers' state is only touched under it.
+class LoopLock
+{
+public:
+    explicit LoopLock(pw_thread_loop *loop) : m_loop(loop) { pw_thread_loop_lock(m_loop); }
+    ~LoopLock() { pw_thread_loop_unlock(m_loop); }
+    LoopLock(const LoopLock &) = delete;
+    LoopLock &operator=(const LoopLock &) = delete;
+
+private:
+    pw_thread_loop *m_loop;
+};
+
+bool carriesPixels(const spa_buffer *buffer)
+{
+    const spa_data &data = buffer->datas[0];
+    return buffer->n_datas > 0 && data.data && data.chunk->size > 0 && !(data.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED);
+}
+
+} // namespace
+
+// One monitor's stream. Every member is touched only with the loop locked: PipeWire calls
+// the handlers on its thread with the lock held.
+class PipeWireStreamReceiver
+{
+public:
+    PipeWireStreamReceiver(PipeWireCast &owner, const CastStream &stream) : m_owner(owner), m_place(stream) { }
+
+    ~PipeWireStreamReceiver()
+    {
+        if (m_stream)
+            pw_stream_destroy(m_stream);
+    }
+
+    bool connect(pw_core *core)
+    {
+        m_stream = pw_stream_new(core, "pigmora-eyedropper",
+                                 pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
+                                                   PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+        if (!m_stream)
+            return false;
+        static const pw_stream_events events = [] {
+            pw_stream_events e{};
+            e.version = PW_VERSION_STREAM_EVENTS;
+            e.state_changed = [](void *self, pw_stream_state, pw_stream_state state, const char *error) {
+                static_cast<PipeWireStreamReceiver *>(self)->stateChanged(state, error);
+            };
+            e.param_changed = [](void *self, uint32_t id, const spa_pod *param) {
+                static_cast<PipeWireStreamReceiver *>(self)->paramChanged(id, param);
+            };
+            e.remove_buffer = [](void *self, pw_buffer *buffer) {
+                static_cast<PipeWireStreamReceiver *>(self)->bufferRemoved(buffer);
+            };
+            e.process = [](void *self) {
+                static_cast<PipeWireStreamReceiver *>(self)->process();
+            };
+            return e;
+        }();
+        pw_stream_add_listener(m_stream, &m_listener, &events, this);
+
+        uint8_t storage[1024];
+        spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
+        spa_rectangle size =
+            SPA_RECTANGLE(uint32_t(std::max(m_place.size.width(), 1)), uint32_t(std::max(m_place.size.height(), 1)));
+        spa_rectangle smallest = SPA_RECTANGLE(1, 1);
+        spa_rectangle largest = SPA_RECTANGLE(16384, 16384);
+        spa_fraction anyRate = SPA_FRACTION(0, 1);
+        spa_fraction fastest = SPA_FRACTION(1000, 1);
+        const spa_pod *format = static_cast<const spa_pod *>(spa_pod_builder_add_object(
+            &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
+            SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
+            SPA_FORMAT_VIDEO_format,
+            SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
+                                   SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA),
+            SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &smallest, &largest),
+            SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&anyRate, &anyRate, &fastest)));
+        return pw_stream_connect(m_stream, PW_DIRECTION_INPUT, m_place.node,
+                                 pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), &format, 1)
+            >= 0;
+    }
+
+    bool hasFrame() const { return m_held != nullptr; }
+    const std::optional<QPoint> &pointer() const { return m_pointer; }
+    QRect area() const { return QRect(m_place.position, m_frameSize.isEmpty() ? m_place.size : m_frameSize); }
+
+    std::optional<CastFrame> frame() const
+    {
+        if (!m_held)
+            return std::nullopt;
+        const spa_data &data = m_held->buffer->datas[0];
+        const qsizetype stride = data.chunk->stride ? data.chunk->stride : qsizetype(m_frameSize.width()) * 4;
+        const qsizetype needed = stride * (m_frameSize.height() - 1) + qsizetype(m_frameSize.width()) * 4;
+        if (stride < qsizetype(m_frameSize.width()) * 4 || data.chunk->offset + needed > data.maxsize)
+            return std::nullopt;
+        return CastFrame{static_cast<const uchar *>(data.data) + data.chunk->offset, stride, m_frameSize, m_order,
+                         m_place.position};
+    }
+
+private:
+    void stateChanged(pw_stream_state state, const char *error)
+    {
+        qCDebug(lcScreen) << "cast: stream of node" << m_place.node << "is" << pw_stream_state_as_string(state);
+        if (state == PW_STREAM_STATE_ERROR)
+            m_owner.postFailure(
+                QStringLiteral("показ экрана прервался: %1").arg(QString::fromUtf8(error ? error : "")));
+        else if (state == PW_STREAM_STATE_UNCONNECTED && m_streaming)
+            m_owner.postFailure(QStringLiteral("рабочий стол прекратил показ экрана"));
+        if (state == PW_STREAM_STATE_STREAMING)
+            m_streaming = true;
+    }
+
+    void paramChanged(uint32_t id, const spa_pod *param)
+    {
+        if (id != SPA_PARAM_Format || !param)
+            return;
+        spa_video_info_raw info{};
+        uint32_t mediaType = 0;
+        uint32_t mediaSubtype = 0;
+        if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 || mediaType != SPA_MEDIA_TYPE_video
+            || mediaSubtype != SPA_MEDIA_SUBTYPE_raw || spa_format_video_raw_parse(param, &info) < 0)
+            return;
+        const bool rgb = info.format == SPA_VIDEO_FORMAT_RGBx || info.format == SPA_VIDEO_FORMAT_RGBA;
+        m_order = rgb ? CastPixelOrder::Rgbx : CastPixelOrder::Bgrx;
+        m_frameSize = QSize(int(info.size.width), int(info.size.height));
+        qCDebug(lcScreen) << "cast: node" << m_place.node << "sends" << m_frameSize << (rgb ? "RGBx" : "BGRx");
+
+        uint8_t storage[1024];
+        spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
+        const spa_pod *params[] = {
+            static_cast<const spa_pod *>(spa_pod_builder_add_object(
+                &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
+                SPA_POD_CHOICE_RANGE_Int(4, 2, 8), SPA_PARAM_BUFFERS_blocks, SPA_POD_Int(1), SPA_PARAM_BUFFERS_dataType,
+                SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr)))),
+            static_cast<const spa_pod *>(spa_pod_builder_add_object(
+                &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
+                SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_header)))),
+            static_cast<const spa_pod *>(spa_pod_builder_add_object(
+                &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
+                SPA_PARAM_META_size,
+                SPA_POD_CHOICE_RANGE_Int(cursorMetaSize(64), cursorMetaSize(1), cursorMetaSize(1024)))),
+        };
+        pw_stream_update_params(m_stream, params, 3);
+    }
+
+    void bufferRemoved(pw_buffer *buffer)
+    {
+        if (buffer == m_held)
+            m_held = nullptr;
+    }
+
+    // Takes every buffer waiting: the newest with pixels is kept, the cursor is read from all.
+    void process()
+    {
+        pw_buffer *newest = nullptr;
+        while (pw_buffer *buffer = pw_stream_dequeue_buffer(m_stream)) {
+            readCursor(buffer->buffer);
+            if (!carriesPixels(buffer->buffer)) {
+                pw_stream_queue_buffer(m_stream, buffer);
+                continue;
+            }
+            if (newest)
+                pw_stream_queue_buffer(m_stream, newest);
+            newest = buffer;
+        }
+        if (!newest)
+            return;
+        if (m_held)
+            pw_stream_queue_buffer(m_stream, m_held);
+        m_held = newest;
+        m_owner.frameArrived(spa_buffer_find_meta(newest->buffer, SPA_META_Cursor) != nullptr);
+    }
+
+    void readCursor(spa_buffer *buffer)
+    {
+        const auto *cursor = static_cast<const spa_meta_cursor *>(
+            spa_buffer_find_meta_data(buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+        if (!cursor)
+            return;
+        // An invalid cursor is one this monitor does not show.
+        if (spa_meta_cursor_is_valid(cursor))
+            m_pointer = m_place.position + QPoint(cursor->position.x, cursor->position.y);
+        else
+            m_pointer.reset();
+    }
+
+    PipeWireCast &m_owner;
+    const CastStream m_place;
+    pw_stream *m_stream = nullptr;
+    spa_hook m_listener{};
+    pw_buffer *m_held = nullptr;
+    QSize m_frameSize;
+    CastPixelOrder m_order = CastPixelOrder::Bgrx;
+    std::optional<QPoint> m_pointer;
+    bool m_streaming = false;
+};
+
+PipeWireCast::PipeWireCast() = default;
+
+std::unique_ptr<PipeWireCast> PipeWireCast::connect(int pipeWireFd, const QList<CastStream> &streams, QString *error)
+{
+    initPipeWire();
+    std::unique_ptr<PipeWireCast> cast(new PipeWireCast);
+    cast->m_loop = pw_thread_loop_new("pigmora-cast", nullptr);
+    if (!cast->m_loop) {
+        *error = QStringLiteral("PipeWire не запустился");
+        return nullptr;
+    }
+    cast->m_context = pw_context_new(pw_thread_loop_get_loop(cast->m_loop), nullptr, 0);
+    if (!cast->m_context || pw_thread_loop_start(cast->m_loop) < 0) {
+        *error = QStringLiteral("PipeWire не запустился");
+        return nullptr;
+    }
+    const LoopLock lock(cast->m_loop);
+    const int connection = fcntl(pipeWireFd, F_DUPFD_CLOEXEC, 3);
+    cast->m_core = connection < 0 ? nullptr : pw_context_connect_fd(cast->m_context, connection, nullptr, 0);
+    if (!cast->m_core) {
+        *error = QStringLiteral("PipeWire недоступен через соединение портала");
+        return nullptr;
+    }
+    for (const CastStream &stream : streams) {
+        cast->m_receivers.push_back(std::make_unique<PipeWireStreamReceiver>(*cast, stream));
+        if (!cast->m_receivers.back()->connect(cast->m_core)) {
+            *error = QStringLiteral("поток показа экрана %1 не подключился").arg(stream.node);
+            return nullptr;
+        }
+    }
+    return cast;
+}
+
+PipeWireCast::~PipeWireCast()
+{
+    if (!m_loop)
+        return;
+    {
+        const LoopLock lock(m_loop);
+        m_receivers.clear();
+        if (m_core)
+            pw_core_disconnect(m_core);
+    }
+    pw_thread_loop_stop(m_loop);
+    if (m_context)
+        pw_context_destroy(m_context);
+    pw_thread_loop_destroy(m_loop);
+}
+
+bool PipeWireCast::hasFrame() const
+{
+    const LoopLock lock(m_loop);
+    return std::any_of(m_receivers.begin(), m_receivers.end(), [](const auto &r) { return r->hasFrame(); });
+}
+
+std::optional<QPoint> PipeWireCast::pointerPixel() const
+{
+    const LoopLock lock(m_loop);
+    for (const auto &receiver : m_receivers) {
+        if (receiver->pointer())
+            return receiver->pointer();
+    }
+    return std::nullopt;
+}
+
+QImage PipeWireCast::capture(const QRect &rect) const
+{
+    QImage image(rect.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const LoopLock lock(m_loop);
+    for (const auto &receiver : m_receivers) {
+        if (const std::optional<CastFrame> frame = receiver->frame())
+            copyFrameRegion(*frame, rect, image);
+    }
+    return image;
+}
+
+QRect PipeWireCast::displayAt(QPoint pixel) const
+{
+    const LoopLock lock(m_loop);
+    for (const auto &receiver : m_receivers) {
+        if (receiver->area().contains(pixel))
+            return receiver->area();
+    }
+    return {};
+}
+
+// Called on PipeWire's thread; the signals are emitted on this object's own.
+void PipeWireCast::frameArrived(bool withCursor)
+{
+    if (!m_cursorChecked) {
+        m_cursorChecked = true;
+        if (!withCursor)
+            post([this] { Q_EMIT cursorMissing(); });
+    }
+    if (!m_firstFrameSeen) {
+        m_firstFrameSeen = true;
+        post([this] { Q_EMIT firstFrame(); });
+    }
+}
+
+void PipeWireCast::post(std::function<void()> emitSignal)
+{
+    QMetaObject::invokeMethod(this, std::move(emitSignal), Qt::QueuedConnection);
+}
+
+void PipeWireCast::postFailure(const QString &message)
+{
+    post([this, message] { Q_EMIT failed(message); });
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QLatin1String>
+#include <QString>
+
+// The desktop portal's well-known names on the session bus.
+namespace portal {
+
+constexpr QLatin1String service("org.freedesktop.portal.Desktop");
+constexpr QLatin1String path("/org/freedesktop/portal/desktop");
+constexpr QLatin1String requestInterface("org.freedesktop.portal.Request");
+
+// Request objects live under the caller's unique name with ':' dropped and '.' as '_'.
+inline QString requestPath(const QDBusConnection &bus, const QString &token)
+{
+    QString sender = bus.baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return path + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+}
+
+} // namespace portal
