@@ -5,7 +5,7 @@ session bus, as a module of the tests or as a command:
   driver.py pixel X Y          prints the screen pixel at X,Y as #rrggbb
   driver.py shot FILE          saves the whole screen as PNG
   driver.py click X Y          a left click at X,Y
-  driver.py key NAME           presses and releases a key (Escape, Return, ...)
+  driver.py key NAME           presses and releases a key (Escape)
   driver.py leave-overview     presses Escape until the shell's overview is gone
   driver.py check-pattern      fails unless the screen shows the desktop pattern
 
@@ -25,7 +25,7 @@ from gi.repository import GdkPixbuf  # noqa: E402
 from desktoppattern import pattern_rgb  # noqa: E402
 
 BTN_LEFT = 0x110
-KEYSYMS = {'Escape': 0xff1b, 'Return': 0xff0d, 'Shift_L': 0xffe1}
+KEYSYMS = {'Escape': 0xff1b, 'Shift_L': 0xffe1}
 # Relative motion stops at the screen's edges, so a move this far up and left ends in the
 # top-left corner, whatever the pointer's place was.
 TO_CORNER = -100000.0
@@ -45,6 +45,9 @@ class Desktop:
             session = dbus.Interface(self.bus.get_object(name, manager.CreateSession()), name + '.Session')
             session.Start()
             self._input = session
+            # A headless seat has a keyboard only once a virtual one has typed: clients that
+            # start meanwhile get none, and miss the first key of a test.
+            self.key('Shift_L')
         return self._input
 
     def move(self, x, y):

@@ -21,11 +21,11 @@ MARKER = 0x2a7fe6
 # from its top-left corner, as the window's layout has them.
 FILL_SIZE = (90, 101)
 FILL_TO_GRAB = (343, 123)
-FILL_TO_CLOSE = (280, 239)
+FILL_TO_CLOSE = (280, 262)
 # GNOME 43's sharing dialog on the 1280x800 screen: the monitor's row, white until chosen, and
-# the Share button, which turns to the accent colour once a monitor is chosen.
+# the Share button, pale until a monitor is chosen and then the accent colour.
 DIALOG_ROW, ROW_WHITE = (640, 441), 0xffffff
-SHARE, SHARE_ENABLED = (852, 288), 0x3584e4
+SHARE, SHARE_DISABLED, SHARE_ENABLED = (852, 288), 0x90b7e7, 0x3584e4
 # Where the samples are taken, whichever of these places the window and the shell's top bar
 # leave free.
 SAMPLE_PLACES = [(141, 702), (1122, 713), (157, 123), (1109, 131)]
@@ -120,8 +120,9 @@ def dialog_state(desktop):
 
 
 def dialog_shown(desktop):
-    row = dialog_state(desktop)[0]
-    return row == ROW_WHITE, '%s at its row' % hex_colour(row)
+    row, share = dialog_state(desktop)
+    return (row, share) == (ROW_WHITE, SHARE_DISABLED), '%s at its row, %s at Share' % (hex_colour(row),
+                                                                                          hex_colour(share))
 
 
 def answer_sharing_dialog(desktop):
@@ -132,8 +133,7 @@ def answer_sharing_dialog(desktop):
 
 
 def check_no_dialog(desktop):
-    row, share = dialog_state(desktop)
-    if row == ROW_WHITE or share == SHARE_ENABLED:
+    if dialog_shown(desktop)[0] or desktop.pixel(*SHARE) == SHARE_ENABLED:
         raise Failure('the sharing dialog showed again')
 
 
@@ -187,6 +187,24 @@ def hold_and_pick(desktop, window):
     print('%s: released over %d,%d: picked %s' % ((window.name,) + release + (hex_colour(picked),)), flush=True)
 
 
+def hold_and_cancel(desktop, window):
+    """Escape while the grab button is held gives the window its colour back, and the release
+    that follows picks nothing."""
+    place = sample_places(window)[0][0]
+    before = window.colour()
+    desktop.move(*window.grab)
+    desktop.button(True)
+    desktop.move(*place)
+    wait_until('the colour while held over %d,%d' % place, lambda: window.shows(pattern_rgb(*place)))
+    desktop.key('Escape')
+    wait_until('the colour back after Escape', lambda: window.shows(before))
+    desktop.button(False)
+    time.sleep(0.5)
+    if window.colour() != before:
+        raise Failure('the release after Escape picked %s' % describe(window.colour()))
+    print('%s: Escape over %d,%d gave back %s' % ((window.name,) + place + (hex_colour(before),)), flush=True)
+
+
 def main(program, logs):
     desktop = Desktop()
     token_file = os.path.join(os.environ['XDG_STATE_HOME'], 'pigmora', 'screencast-token')
@@ -206,6 +224,7 @@ def main(program, logs):
 
     second = Window(desktop, program, logs, 'second-run')
     hold_and_pick(desktop, second)
+    hold_and_cancel(desktop, second)
     second.close()
     print('second-run: sampled without a dialog; token %s' % ('kept' if check_token(token_file) == token else 'renewed'))
     print('ok after %.1f s' % (time.monotonic() - started))
