@@ -147,12 +147,27 @@ desktop_stop() {
     desktop_sessions=()
 }
 
+# Unmounts what the desktop left mounted in its folder: the document portal's file system,
+# when its service ended before it could unmount it.
+desktop_unmount() {
+    local mount_point rest
+    while read -r _ mount_point rest; do
+        [[ "$mount_point" == "$desktop_work"/* ]] || continue
+        if [ "$(id -u)" -eq 0 ]; then
+            umount --lazy "$mount_point"
+        else
+            fusermount3 -u -z "$mount_point"
+        fi
+    done </proc/self/mounts
+}
+
 # On the way out: the desktop stops; its folder goes when the test passed or skipped, and
 # otherwise stays for the logs and screenshots it holds.
 desktop_finish() {
     local status=$?
     desktop_stop
     if [ -n "$desktop_work" ]; then
+        desktop_unmount || true
         if [ "$status" -eq 0 ] || [ "$status" -eq 77 ]; then
             rm -rf --one-file-system "$desktop_work"
         else

@@ -67,6 +67,12 @@ gnome_start() {
         as_desktop_user gsettings set org.gnome.desktop.$setting
     done
 
+    # The desktop needs no Bluetooth, and WirePlumber's Bluetooth monitor ends it where no
+    # systemd keeps the login records it watches: the user's own file of that name replaces
+    # the one that enables it.
+    local wireplumber="$desktop_work/home/config/wireplumber/bluetooth.lua.d"
+    as_desktop_user mkdir -p "$wireplumber"
+    echo "-- no Bluetooth" | as_desktop_user tee "$wireplumber/90-enable-all.lua" >/dev/null
     desktop_spawn pipewire pipewire
     wait_for 10 test -S "$run/pipewire-0" || gnome_fail_start "PipeWire did not start" pipewire
     desktop_spawn wireplumber wireplumber
