@@ -4,6 +4,7 @@
 # recorded, so that stopping the desktop ends exactly those processes and the services they
 # had the bus start for them.
 
+desktop_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 desktop_user=pigmora-wltest
 desktop_work=""
 desktop_sessions=()
@@ -80,6 +81,21 @@ desktop_spawn() {
         >"$desktop_work/logs/$name.out" 2>"$desktop_work/logs/$name.log" </dev/null &
     desktop_sessions+=("$!")
     desktop_pids[$name]=$!
+}
+
+# desktop_install_helpers FILE...: copies of the shared helpers beside this file and of the
+# files named, in bin/ of the work folder, where the desktop's user can read them.
+desktop_install_helpers() {
+    install -m 644 "$desktop_here"/*.py "$desktop_here/system-bus.conf" "$@" "$desktop_work/bin/"
+}
+
+# A session bus, and a stand-in system bus that the desktop's services want to connect to.
+desktop_start_buses() {
+    local run="$desktop_work/run"
+    desktop_spawn system-bus dbus-daemon --nofork --config-file="$desktop_work/bin/system-bus.conf" \
+        --address="unix:path=$run/system_bus"
+    desktop_spawn session-bus dbus-daemon --session --nofork --address="unix:path=$run/bus"
+    wait_for 10 test -S "$run/bus" -a -S "$run/system_bus"
 }
 
 # desktop_ended NAME: what desktop_spawn started as NAME has ended.

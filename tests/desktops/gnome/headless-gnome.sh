@@ -10,8 +10,8 @@ gnome_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=../desktop-session.sh
 source "$gnome_here/../desktop-session.sh"
 
-# The compositor's socket in the runtime folder, and the desktop GNOME's programs and the
-# portal take this session for.
+# Clients find the compositor by its socket's name in the runtime folder; GNOME's programs
+# and the portal learn from the others which desktop this is.
 desktop_extra_environment=(WAYLAND_DISPLAY=wayland-0 XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome
     XDG_SESSION_TYPE=wayland GSETTINGS_BACKEND=dconf NO_AT_BRIDGE=1)
 
@@ -49,20 +49,18 @@ gnome_start() {
     desktop_make_work
     trap desktop_finish EXIT
     trap 'exit 1' INT TERM
-    local bin="$desktop_work/bin" run="$desktop_work/run"
-    install -m 644 "$gnome_here"/*.py "$gnome_here/system-bus.conf" "$bin/"
+    local run="$desktop_work/run"
+    desktop_install_helpers "$gnome_here"/*.py
 
-    desktop_spawn system-bus dbus-daemon --nofork --config-file="$bin/system-bus.conf" --address="unix:path=$run/system_bus"
-    desktop_spawn session-bus dbus-daemon --session --nofork --address="unix:path=$run/bus"
-    wait_for 10 test -S "$run/bus" -a -S "$run/system_bus" || gnome_fail_start "the buses did not start" session-bus
+    desktop_start_buses || gnome_fail_start "the buses did not start" session-bus
 
-    # Read by the shell as it starts (dconf is started on the session bus for them).
+    # Read by the shell as it starts (dconf is started on the session bus for them). The hot
+    # corner's pointer barrier would stop the driver's moves through the corner.
     local setting
     for setting in "interface enable-animations false" \
         "interface enable-hot-corners false" \
         "screensaver lock-enabled false" \
         "session idle-delay 0"; do
-        # The hot corner's pointer barrier would stop the driver's moves through the corner.
         # shellcheck disable=SC2086 # schema, key and value
         as_desktop_user gsettings set org.gnome.desktop.$setting
     done
