@@ -10,6 +10,9 @@ desktop_work=""
 desktop_sessions=()
 # NAME=value words a desktop adds to its processes' environment.
 desktop_extra_environment=()
+# The program under test as desktop_install_program leaves it.
+program=""
+program_environment=()
 
 desktop_skip() {
     echo "skipped: $*"

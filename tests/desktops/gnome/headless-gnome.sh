@@ -22,6 +22,10 @@ gnome_require() {
         2>/dev/null || desktop_skip "Python's D-Bus, GTK 3 or GdkPixbuf bindings are not installed"
 }
 
+# The D-Bus call with which the desktop's own colour picker opens for the portal.
+# shellcheck disable=SC2034 # read by the tests
+desktop_picker_call=(org.gnome.Shell.Screenshot PickColor)
+
 # driver ARGS: the input and screenshot driver (driver.py) as the desktop's user.
 driver() {
     as_desktop_user /usr/bin/python3 "$desktop_work/bin/driver.py" "$@"
@@ -44,7 +48,7 @@ portal_answers() {
         org.freedesktop.portal.Screenshot version
 }
 
-gnome_start() {
+desktop_start() {
     gnome_require
     desktop_make_work
     trap desktop_finish EXIT
@@ -89,8 +93,8 @@ gnome_start() {
     driver leave-overview
 }
 
-# gnome_show_pattern: the desktop pattern over the whole screen, waited for.
-gnome_show_pattern() {
+# The desktop pattern over the whole screen, waited for.
+desktop_show_pattern() {
     desktop_spawn pattern /usr/bin/python3 "$desktop_work/bin/pattern.py"
     wait_for 20 driver check-pattern || gnome_fail_start "the pattern did not appear" pattern
 }

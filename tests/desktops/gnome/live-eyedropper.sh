@@ -7,8 +7,8 @@ set -euo pipefail
 # shellcheck source=headless-gnome.sh
 source "$(dirname "${BASH_SOURCE[0]}")/headless-gnome.sh"
 
-gnome_start
-gnome_show_pattern
+desktop_start
+desktop_show_pattern
 desktop_install_program "$1"
 desktop_spawn live-eyedropper env "${program_environment[@]}" \
     /usr/bin/python3 "$desktop_work/bin/live_eyedropper.py" "$program" "$desktop_work/logs"

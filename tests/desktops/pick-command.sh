@@ -1,36 +1,37 @@
 #!/usr/bin/env bash
-# shellcheck source-path=SCRIPTDIR
-# `pigmora --pick` on a headless GNOME Shell, through the real Screenshot portal and the shell's
-# own picker: a click prints the code of the pixel clicked and ends with status 0; Escape
-# prints nothing and ends with status 1.
-#   pick-command.sh PIGMORA
+# shellcheck source-path=SCRIPTDIR source-path=SCRIPTDIR/gnome
+# `pigmora --pick` on a headless GNOME Shell or KWin, through the real Screenshot portal and
+# the desktop's own picker: a click prints the code of the pixel clicked and ends with status
+# 0; Escape prints nothing and ends with status 1.
+#   pick-command.sh gnome|kde PIGMORA
 set -euo pipefail
-# shellcheck source=headless-gnome.sh
-source "$(dirname "${BASH_SOURCE[0]}")/headless-gnome.sh"
+# shellcheck source=gnome/headless-gnome.sh
+source "$(dirname "${BASH_SOURCE[0]}")/$1/headless-$1.sh"
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
-gnome_start
-gnome_show_pattern
-desktop_install_program "$1"
+desktop_start
+desktop_show_pattern
+desktop_install_program "$2"
 
-# The portal hands the pick to the shell's PickColor; a click before the shell's picker is
-# up would land on the window below.
-desktop_spawn bus-monitor dbus-monitor --session "interface='org.gnome.Shell.Screenshot',member='PickColor'"
-picker_calls() { grep -c 'member=PickColor' "$desktop_work/logs/bus-monitor.out" || true; }
+# The portal hands the pick to the desktop's own picker; a click before that picker is up
+# would land on the window below.
+desktop_spawn bus-monitor dbus-monitor --session \
+    "interface='${desktop_picker_call[0]}',member='${desktop_picker_call[1]}'"
+picker_calls() { grep -c "member=${desktop_picker_call[1]}\$" "$desktop_work/logs/bus-monitor.out" || true; }
 picker_called_after() { [ "$(picker_calls)" -gt "$1" ]; }
 wait_for 10 grep -q NameAcquired "$desktop_work/logs/bus-monitor.out" || fail "dbus-monitor did not start"
 
-# pick NAME ACTION...: `pigmora --pick`; once the shell's picker is up, the driver does ACTION.
+# pick NAME ACTION...: `pigmora --pick`; once the desktop's picker is up, the driver does ACTION.
 # Leaves the program's status in `status` and what it printed in `printed`.
 pick() {
     local name="$1" calls_before
     shift
     calls_before="$(picker_calls)"
     desktop_spawn "$name" env "${program_environment[@]}" QT_QPA_PLATFORM=wayland "$program" --pick
-    wait_for 20 picker_called_after "$calls_before" || fail "$name: the shell's picker was not called"
+    wait_for 20 picker_called_after "$calls_before" || fail "$name: the desktop's picker was not called"
     sleep 0.5
     driver "$@"
     wait_for 20 desktop_ended "$name" || fail "$name: pigmora --pick did not end"
