@@ -21,11 +21,11 @@ packages=(
     # The window as a screen reader reads it: the accessibility bus and its registry, and the
     # Python bindings a screen reader reads it with.
     at-spi2-core dbus python3-pyatspi
-    # The tests on real desktops: a headless GNOME Shell that renders in software with PipeWire,
-    # a headless KWin with the service cache tool that its allowances are read through, the
-    # desktop portal with both backends, the bus tools, and the Python bindings of the drivers
-    # and the pattern window.
-    gnome-shell libgl1-mesa-dri pipewire wireplumber kwin-wayland libkf5service-bin
+    # The tests on real desktops: a headless GNOME Shell that renders in software, PipeWire, a
+    # headless KWin with the service cache tool that its allowances are read through, the
+    # desktop portal with both backends (KDE's needs Qt 5's Wayland plugin), the bus tools, and
+    # the Python bindings of the drivers and the pattern window.
+    gnome-shell libgl1-mesa-dri pipewire wireplumber kwin-wayland libkf5service-bin qtwayland5
     xdg-desktop-portal xdg-desktop-portal-gnome xdg-desktop-portal-kde
     dbus-bin libglib2.0-bin dconf-gsettings-backend python3-dbus python3-gi gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0
 )

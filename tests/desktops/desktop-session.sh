@@ -101,6 +101,18 @@ desktop_start_buses() {
     wait_for 10 test -S "$run/bus" -a -S "$run/system_bus"
 }
 
+# PipeWire and its session manager, which screen casts go through. The desktop needs no
+# Bluetooth, and WirePlumber's Bluetooth monitor ends it where no systemd keeps the login
+# records it watches: the user's own file of that name replaces the one that enables it.
+desktop_start_pipewire() {
+    local wireplumber="$desktop_work/home/config/wireplumber/bluetooth.lua.d"
+    as_desktop_user mkdir -p "$wireplumber"
+    echo "-- no Bluetooth" | as_desktop_user tee "$wireplumber/90-enable-all.lua" >/dev/null
+    desktop_spawn pipewire pipewire
+    wait_for 10 test -S "$desktop_work/run/pipewire-0" || return 1
+    desktop_spawn wireplumber wireplumber
+}
+
 # desktop_ended NAME: what desktop_spawn started as NAME has ended.
 desktop_ended() {
     ! kill -0 "${desktop_pids[$1]}" 2>/dev/null

@@ -11,3 +11,9 @@ def pattern_place(rgb):
     """The pixel a colour of the pattern was read from."""
     red, green, blue = rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff
     return (blue >> 4) << 8 | red, (blue & 0xf) << 8 | green
+
+
+def pattern_misses(screen):
+    """Places on a grid over a ScreenImage where it does not show the pattern."""
+    return [(x, y) for x in range(0, screen.width, 97) for y in range(0, screen.height, 89)
+            if screen.rgb(x, y) != pattern_rgb(x, y)]

@@ -3,7 +3,6 @@ RemoteDesktop, pixels through the shell's Screenshot. Runs as the desktop's user
 session bus, as a module of the tests or as a command:
 
   driver.py pixel X Y          prints the screen pixel at X,Y as #rrggbb
-  driver.py shot FILE          saves the whole screen as PNG
   driver.py click X Y          a left click at X,Y
   driver.py key NAME           presses and releases a key (Escape)
   driver.py leave-overview     presses Escape until the shell's overview is gone
@@ -22,7 +21,8 @@ import gi
 gi.require_version('GdkPixbuf', '2.0')
 from gi.repository import GdkPixbuf  # noqa: E402
 
-from desktoppattern import pattern_rgb  # noqa: E402
+from desktoppattern import pattern_misses  # noqa: E402
+from screenimage import ScreenImage  # noqa: E402
 
 BTN_LEFT = 0x110
 KEYSYMS = {'Escape': 0xff1b, 'Shift_L': 0xffe1}
@@ -83,21 +83,17 @@ class Desktop:
                 'org.gnome.Shell.Screenshot')
         return self._screenshot
 
-    def shot(self, path):
-        done, _ = self._shell_screenshot().Screenshot(False, False, os.path.abspath(path))
-        if not done:
-            raise RuntimeError('the shell took no screenshot')
-
-    def image(self, x=None, y=None, width=None, height=None):
-        """The screen, or a rectangle of it, as an Image."""
+    def image(self, x=0, y=0, width=1280, height=800):
+        """The screen, or a rectangle of it, as a ScreenImage."""
         with tempfile.NamedTemporaryFile(suffix='.png', dir=os.environ['XDG_RUNTIME_DIR']) as file:
-            if x is None:
-                self.shot(file.name)
-            else:
-                done, _ = self._shell_screenshot().ScreenshotArea(x, y, width, height, False, file.name)
-                if not done:
-                    raise RuntimeError('the shell took no screenshot of %dx%d at %d,%d' % (width, height, x, y))
-            return Image(GdkPixbuf.Pixbuf.new_from_file(file.name))
+            done, _ = self._shell_screenshot().ScreenshotArea(x, y, width, height, False, file.name)
+            if not done:
+                raise RuntimeError('the shell took no screenshot of %dx%d at %d,%d' % (width, height, x, y))
+            picture = GdkPixbuf.Pixbuf.new_from_file(file.name)
+        if not picture.get_has_alpha():
+            picture = picture.add_alpha(False, 0, 0, 0)
+        return ScreenImage.from_rows(picture.get_width(), picture.get_height(), picture.get_pixels(),
+                                     picture.get_rowstride(), (0, 1, 2))
 
     def pixel(self, x, y):
         return self.image(x, y, 1, 1).rgb(0, 0)
@@ -116,42 +112,11 @@ class Desktop:
         raise RuntimeError('the overview stays')
 
 
-class Image:
-    """Screenshot pixels as 0xRRGGBB."""
-
-    def __init__(self, pixbuf):
-        self.width, self.height = pixbuf.get_width(), pixbuf.get_height()
-        channels, stride, data = pixbuf.get_n_channels(), pixbuf.get_rowstride(), pixbuf.get_pixels()
-        self._rgb = bytearray(self.width * self.height * 3)
-        for y in range(self.height):
-            row = data[y * stride:y * stride + self.width * channels]
-            for channel in range(3):
-                self._rgb[y * self.width * 3 + channel:(y + 1) * self.width * 3:3] = row[channel::channels]
-
-    def rgb(self, x, y):
-        at = (y * self.width + x) * 3
-        red, green, blue = self._rgb[at:at + 3]
-        return red << 16 | green << 8 | blue
-
-    def find_run(self, rgb, length):
-        """The first place, row by row, where `length` pixels of one colour follow in a row."""
-        run = rgb.to_bytes(3, 'big') * length
-        at = self._rgb.find(run)
-        while at >= 0:
-            x, y = at // 3 % self.width, at // 3 // self.width
-            if at % 3 == 0 and x + length <= self.width:
-                return x, y
-            at = self._rgb.find(run, at + 1)
-        return None
-
-
 def main(command, *arguments):
     desktop = Desktop()
     numbers = [int(argument) for argument in arguments if argument.lstrip('-').isdigit()]
     if command == 'pixel':
         print('#%06x' % desktop.pixel(*numbers))
-    elif command == 'shot':
-        desktop.shot(arguments[0])
     elif command == 'click':
         desktop.click(*numbers)
     elif command == 'key':
@@ -159,9 +124,7 @@ def main(command, *arguments):
     elif command == 'leave-overview':
         desktop.leave_overview()
     elif command == 'check-pattern':
-        screen = desktop.image()
-        wrong = [(x, y) for x in range(0, screen.width, 97) for y in range(0, screen.height, 89)
-                 if screen.rgb(x, y) != pattern_rgb(x, y)]
+        wrong = pattern_misses(desktop.image())
         if wrong:
             sys.exit('the pattern is not shown at %s' % wrong[:5])
     else:

@@ -53,7 +53,6 @@ desktop_start() {
     desktop_make_work
     trap desktop_finish EXIT
     trap 'exit 1' INT TERM
-    local run="$desktop_work/run"
     desktop_install_helpers "$gnome_here"/*.py
 
     desktop_start_buses || gnome_fail_start "the buses did not start" session-bus
@@ -69,15 +68,7 @@ desktop_start() {
         as_desktop_user gsettings set org.gnome.desktop.$setting
     done
 
-    # The desktop needs no Bluetooth, and WirePlumber's Bluetooth monitor ends it where no
-    # systemd keeps the login records it watches: the user's own file of that name replaces
-    # the one that enables it.
-    local wireplumber="$desktop_work/home/config/wireplumber/bluetooth.lua.d"
-    as_desktop_user mkdir -p "$wireplumber"
-    echo "-- no Bluetooth" | as_desktop_user tee "$wireplumber/90-enable-all.lua" >/dev/null
-    desktop_spawn pipewire pipewire
-    wait_for 10 test -S "$run/pipewire-0" || gnome_fail_start "PipeWire did not start" pipewire
-    desktop_spawn wireplumber wireplumber
+    desktop_start_pipewire || gnome_fail_start "PipeWire did not start" pipewire
 
     desktop_spawn shell gnome-shell --headless --wayland --no-x11 --wayland-display wayland-0 --virtual-monitor 1280x800
     if ! wait_for 120 shell_answers; then

@@ -16,7 +16,8 @@ import time
 
 import dbus
 
-from desktoppattern import pattern_rgb
+from desktoppattern import pattern_misses
+from screenimage import ScreenImage
 
 BTN_LEFT = 0x110
 EVDEV_KEYS = {'Escape': 1}
@@ -108,42 +109,62 @@ class FakeInput:
             time.sleep(0.05)
 
 
-class Capture:
-    """A rectangle of the screen through KWin's ScreenShot2, its pixels as 0xRRGGBB."""
+class Desktop:
+    """The screen through KWin's ScreenShot2, and a pointer and keyboard of fake input."""
 
-    def __init__(self, x, y, width, height):
+    def __init__(self):
         bus = dbus.SessionBus()
-        screenshot = dbus.Interface(bus.get_object('org.kde.KWin', '/org/kde/KWin/ScreenShot2'),
-                                    'org.kde.KWin.ScreenShot2')
+        self._screenshot = dbus.Interface(bus.get_object('org.kde.KWin', '/org/kde/KWin/ScreenShot2'),
+                                          'org.kde.KWin.ScreenShot2')
+        self._input = None
+
+    def _fake_input(self):
+        if self._input is None:
+            self._input = FakeInput()
+        return self._input
+
+    def move(self, x, y):
+        self._fake_input().move(x, y)
+
+    def button(self, down):
+        self._fake_input().button(down)
+
+    def click(self, x, y):
+        self.move(x, y)
+        self.button(True)
+        self.button(False)
+
+    def key(self, name):
+        self._fake_input().key(name)
+
+    def image(self, x=0, y=0, width=1280, height=800):
+        """The screen, or a rectangle of it, as a ScreenImage."""
         reading, writing = os.pipe()
-        answer = screenshot.CaptureArea(x, y, width, height,
-                                        dbus.Dictionary({'native-resolution': True}, signature='sv'),
-                                        dbus.types.UnixFd(writing))
+        answer = self._screenshot.CaptureArea(x, y, width, height,
+                                              dbus.Dictionary({'native-resolution': True}, signature='sv'),
+                                              dbus.types.UnixFd(writing))
         os.close(writing)
         with os.fdopen(reading, 'rb') as pipe:
-            self._data = pipe.read()
-        self._stride = int(answer['stride'])
-
-    def rgb(self, x, y):
+            data = pipe.read()
         # A QImage of 32 bits a pixel: blue, green, red and alpha in memory.
-        at = y * self._stride + x * 4
-        return int.from_bytes(self._data[at:at + 3], 'little')
+        return ScreenImage.from_rows(int(answer['width']), int(answer['height']), data, int(answer['stride']),
+                                     (2, 1, 0))
+
+    def pixel(self, x, y):
+        return self.image(x, y, 1, 1).rgb(0, 0)
 
 
 def main(command, *arguments):
+    desktop = Desktop()
     numbers = [int(argument) for argument in arguments if argument.isdigit()]
     if command == 'pixel':
-        print('#%06x' % Capture(*numbers, 1, 1).rgb(0, 0))
+        print('#%06x' % desktop.pixel(*numbers))
     elif command == 'click':
-        pointer = FakeInput()
-        pointer.move(*numbers)
-        pointer.button(True)
-        pointer.button(False)
+        desktop.click(*numbers)
     elif command == 'key':
-        FakeInput().key(arguments[0])
+        desktop.key(arguments[0])
     elif command == 'check-pattern':
-        screen = Capture(0, 0, 1280, 800)
-        wrong = [(x, y) for x in range(0, 1280, 97) for y in range(0, 800, 89) if screen.rgb(x, y) != pattern_rgb(x, y)]
+        wrong = pattern_misses(desktop.image())
         if wrong:
             sys.exit('the pattern is not shown at %s' % wrong[:5])
     else:

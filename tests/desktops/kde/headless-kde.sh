@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # shellcheck source-path=SCRIPTDIR
 # Sourced by the KDE tests: a headless KWin of the test's own (its virtual backend, one screen of
-# 1280x800, no Plasma shell), with a stand-in system bus, a session bus and the real desktop
-# portal with its KDE backend. Skips the test (status 77) when the desktop cannot run here.
+# 1280x800, no Plasma shell), with a stand-in system bus, a session bus, PipeWire and
+# WirePlumber, and the real desktop portal with its KDE backend. Skips the test (status 77)
+# when the desktop cannot run here.
 
 kwin_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=../desktop-session.sh
@@ -16,7 +17,7 @@ desktop_extra_environment=(WAYLAND_DISPLAY=wayland-0 XDG_CURRENT_DESKTOP=KDE XDG
 kwin_portal=(/usr/lib/*/libexec/xdg-desktop-portal-kde)
 
 kwin_require() {
-    desktop_require kwin_wayland kbuildsycoca5 dbus-daemon dbus-monitor gdbus setsid \
+    desktop_require kwin_wayland kbuildsycoca5 dbus-daemon dbus-monitor gdbus pipewire wireplumber setsid \
         /usr/libexec/xdg-desktop-portal "${kwin_portal[0]}" /usr/bin/python3
     /usr/bin/python3 -c "import dbus, gi; gi.require_version('Gtk', '3.0'); gi.require_version('GdkPixbuf', '2.0')" \
         2>/dev/null || desktop_skip "Python's D-Bus, GTK 3 or GdkPixbuf bindings are not installed"
@@ -79,6 +80,8 @@ desktop_start() {
     install -m 755 "$(command -v kwin_wayland)" "$desktop_work/bin/kwin_wayland"
 
     desktop_start_buses || kwin_fail_start "the buses did not start" session-bus
+    # KWin offers screen casts only when PipeWire runs as it starts.
+    desktop_start_pipewire || kwin_fail_start "PipeWire did not start" pipewire
     kwin_allow_driver
     desktop_spawn kwin "$desktop_work/bin/kwin_wayland" --virtual --width 1280 --height 800 --socket wayland-0
     if ! wait_for 60 kwin_answers; then

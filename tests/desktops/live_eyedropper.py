@@ -1,8 +1,9 @@
-"""The window's eyedropper on a headless GNOME Shell, through the real ScreenCast portal: the
-first press of the grab button asks GNOME's "Screen Share" dialog, which is answered once;
-from then on holding the button samples the screen live, the release picks the pixel under
-the pointer, and a restarted program samples at once with the permission it stored. Runs as
-the desktop's user inside the desktop, over the desktop pattern (live-eyedropper.sh).
+"""The window's eyedropper on a headless desktop, through the real ScreenCast portal: the first
+press of the grab button asks the desktop's sharing dialog, which is answered once; from then
+on holding the button samples the screen live, the release picks the pixel under the pointer,
+Escape gives the colour back, and a restarted program samples at once with the permission it
+stored. Runs as the desktop's user inside the desktop, over the desktop pattern, with that
+desktop's driver and knowledge of its dialog beside it (live-eyedropper.sh).
   live_eyedropper.py PIGMORA LOG_FOLDER"""
 
 import os
@@ -13,6 +14,7 @@ import time
 
 from desktoppattern import pattern_place, pattern_rgb
 from driver import Desktop
+from sharingdialog import answer_dialog, dialog_shown
 
 # The window opens in a colour the pattern never shows (no x on the screen has a blue this
 # high), and its swatch is found by it.
@@ -22,10 +24,6 @@ MARKER = 0x2a7fe6
 FILL_SIZE = (90, 101)
 FILL_TO_GRAB = (343, 123)
 FILL_TO_CLOSE = (280, 262)
-# GNOME 43's sharing dialog on the 1280x800 screen: the monitor's row, white until chosen, and
-# the Share button, pale until a monitor is chosen and then the accent colour.
-DIALOG_ROW, ROW_WHITE = (640, 441), 0xffffff
-SHARE, SHARE_DISABLED, SHARE_ENABLED = (852, 288), 0x90b7e7, 0x3584e4
 # Where the samples are taken, whichever of these places the window and the shell's top bar
 # leave free.
 SAMPLE_PLACES = [(141, 702), (1122, 713), (157, 123), (1109, 131)]
@@ -115,25 +113,8 @@ class Window:
             raise Failure('%s ended with status %d' % (self.name, status))
 
 
-def dialog_state(desktop):
-    return desktop.pixel(*DIALOG_ROW), desktop.pixel(*SHARE)
-
-
-def dialog_shown(desktop):
-    row, share = dialog_state(desktop)
-    return (row, share) == (ROW_WHITE, SHARE_DISABLED), '%s at its row, %s at Share' % (hex_colour(row),
-                                                                                          hex_colour(share))
-
-
-def answer_sharing_dialog(desktop):
-    desktop.click(*DIALOG_ROW)
-    wait_until('Share, once the monitor is chosen',
-               lambda: (desktop.pixel(*SHARE) == SHARE_ENABLED, hex_colour(desktop.pixel(*SHARE))))
-    desktop.click(*SHARE)
-
-
 def check_no_dialog(desktop):
-    if dialog_shown(desktop)[0] or desktop.pixel(*SHARE) == SHARE_ENABLED:
+    if dialog_shown(desktop)[0]:
         raise Failure('the sharing dialog showed again')
 
 
@@ -216,7 +197,7 @@ def main(program, logs):
     desktop.button(True)
     wait_until('the sharing dialog', lambda: dialog_shown(desktop))
     desktop.button(False)
-    answer_sharing_dialog(desktop)
+    answer_dialog(desktop, wait_until)
     token = check_token(token_file)
     print('first-run: dialog answered, token stored after %.1f s' % (time.monotonic() - started), flush=True)
     hold_and_pick(desktop, first)
@@ -234,5 +215,5 @@ if __name__ == '__main__':
     try:
         main(*sys.argv[1:])
     except Failure as failure:
-        Desktop().shot(os.path.join(sys.argv[2], 'failure.png'))
+        Desktop().image().save(os.path.join(sys.argv[2], 'failure.png'))
         sys.exit('FAIL: %s' % failure)

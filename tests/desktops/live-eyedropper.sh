@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR source-path=SCRIPTDIR/gnome
+# The window's live eyedropper on a headless GNOME Shell or KWin through the real ScreenCast
+# portal, PipeWire and the desktop's sharing dialog (see live_eyedropper.py).
+#   live-eyedropper.sh gnome|kde PIGMORA
+set -euo pipefail
+# shellcheck source=gnome/headless-gnome.sh
+source "$(dirname "${BASH_SOURCE[0]}")/$1/headless-$1.sh"
+
+desktop_start
+desktop_show_pattern
+desktop_install_program "$2"
+desktop_spawn live-eyedropper env "${program_environment[@]}" \
+    /usr/bin/python3 "$desktop_work/bin/live_eyedropper.py" "$program" "$desktop_work/logs"
+status=0
+wait "${desktop_pids[live-eyedropper]}" || status=$?
+cat "$desktop_work/logs/live-eyedropper.out" "$desktop_work/logs/live-eyedropper.log"
+exit "$status"
