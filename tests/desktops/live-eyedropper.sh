@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # shellcheck source-path=SCRIPTDIR source-path=SCRIPTDIR/gnome
-# The window's live eyedropper on a headless GNOME Shell or KWin through the real ScreenCast
-# portal, PipeWire and the desktop's sharing dialog (see live_eyedropper.py).
-#   live-eyedropper.sh gnome|kde PIGMORA
+# The window's live eyedropper on a headless desktop through the real ScreenCast portal,
+# PipeWire and the desktop's sharing dialog (see live_eyedropper.py), on a desktop whose folder
+# knows that dialog (sharingdialog.py). KWin's virtual outputs cannot serve: their screen casts
+# carry the pointer but never a picture.
+#   live-eyedropper.sh gnome PIGMORA
 set -euo pipefail
 # shellcheck source=gnome/headless-gnome.sh
 source "$(dirname "${BASH_SOURCE[0]}")/$1/headless-$1.sh"
