@@ -61,7 +61,8 @@ class Window:
     def __init__(self, desktop, program, logs, name):
         self.desktop = desktop
         self.name = name
-        environment = dict(os.environ, QT_QPA_PLATFORM='wayland')
+        # The screen access's log tells what the portal and PipeWire did, when the test fails.
+        environment = dict(os.environ, QT_QPA_PLATFORM='wayland', QT_LOGGING_RULES='pigmora.screen.debug=true')
         with open(os.path.join(logs, name + '.log'), 'wb') as errors:
             self.process = subprocess.Popen([program, '--colour', hex_colour(MARKER)], env=environment,
                                             stdin=subprocess.DEVNULL, stdout=errors, stderr=errors)
