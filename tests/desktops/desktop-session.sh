@@ -139,15 +139,15 @@ desktop_install_program() {
     [ ${#options[@]} -eq 0 ] || program_environment+=("LSAN_OPTIONS=$(IFS=:; echo "${options[*]}")")
 }
 
-# wait_for SECONDS CMD...: retries CMD every 0.1 s until it succeeds.
+# wait_for SECONDS CMD...: retries CMD every 0.1 s until it succeeds, for SECONDS at most
+# however long each try takes.
 wait_for() {
-    local tries=$(($1 * 10))
+    local deadline=$((SECONDS + $1))
     shift
-    for ((; tries > 0; tries--)); do
-        "$@" >/dev/null 2>&1 && return 0
+    until "$@" >/dev/null 2>&1; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
-    return 1
 }
 
 # The PIDs of every process in the recorded sessions, read from /proc (ps may be missing).

@@ -38,12 +38,12 @@ gnome_fail_start() {
 }
 
 shell_answers() {
-    kill -0 "${desktop_pids[shell]}" && as_desktop_user gdbus call --session --dest org.gnome.Shell \
+    kill -0 "${desktop_pids[shell]}" && as_desktop_user gdbus call --session --timeout 5 --dest org.gnome.Shell \
         --object-path /org/gnome/Shell --method org.freedesktop.DBus.Properties.Get org.gnome.Shell ShellVersion
 }
 
 portal_answers() {
-    as_desktop_user gdbus call --session --dest org.freedesktop.portal.Desktop \
+    as_desktop_user gdbus call --session --timeout 5 --dest org.freedesktop.portal.Desktop \
         --object-path /org/freedesktop/portal/desktop --method org.freedesktop.DBus.Properties.Get \
         org.freedesktop.portal.Screenshot version
 }

@@ -39,12 +39,12 @@ kwin_fail_start() {
 }
 
 kwin_answers() {
-    kill -0 "${desktop_pids[kwin]}" && as_desktop_user gdbus call --session --dest org.kde.KWin \
+    kill -0 "${desktop_pids[kwin]}" && as_desktop_user gdbus call --session --timeout 5 --dest org.kde.KWin \
         --object-path /KWin --method org.freedesktop.DBus.Properties.Get org.kde.KWin showingDesktop
 }
 
 portal_answers() {
-    as_desktop_user gdbus call --session --dest org.freedesktop.portal.Desktop \
+    as_desktop_user gdbus call --session --timeout 5 --dest org.freedesktop.portal.Desktop \
         --object-path /org/freedesktop/portal/desktop --method org.freedesktop.DBus.Properties.Get \
         org.freedesktop.portal.Screenshot version
 }
