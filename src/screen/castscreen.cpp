@@ -13,10 +13,8 @@
 
 namespace {
 
-constexpr QLatin1String screenCastInterface("org.freedesktop.portal.ScreenCast");
-// Restore tokens came with version 4; cursor mode 4 puts the pointer into the metadata.
+// Restore tokens came with version 4.
 constexpr uint firstVersionWithTokens = 4;
-constexpr uint cursorAsMetadata = 4;
 constexpr int supportQueryMs = 10000;
 
 QString noCastWithPointer()
@@ -74,7 +72,7 @@ void CastScreenAccess::querySupport()
     }
     QDBusMessage query = QDBusMessage::createMethodCall(
         portal::service, portal::path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-    query << screenCastInterface;
+    query << portal::screenCastInterface;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(query, supportQueryMs), &m_context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_context, [this](QDBusPendingCallWatcher *w) {
         w->deleteLater();
@@ -91,7 +89,7 @@ void CastScreenAccess::takeSupportAnswer(const QDBusMessage &answer)
     const uint cursorModes = properties.value(QStringLiteral("AvailableCursorModes")).toUInt();
     qCDebug(lcScreen) << "cast: ScreenCast portal version" << version << "cursor modes" << cursorModes
                       << answer.errorMessage();
-    if (version >= firstVersionWithTokens && (cursorModes & cursorAsMetadata)) {
+    if (version >= firstVersionWithTokens && (cursorModes & portal::cursorAsMetadata)) {
         m_support = Support::Casts;
     } else {
         pickOnly(noCastWithPointer());

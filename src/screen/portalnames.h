@@ -10,6 +10,10 @@ namespace portal {
 constexpr QLatin1String service("org.freedesktop.portal.Desktop");
 constexpr QLatin1String path("/org/freedesktop/portal/desktop");
 constexpr QLatin1String requestInterface("org.freedesktop.portal.Request");
+constexpr QLatin1String screenCastInterface("org.freedesktop.portal.ScreenCast");
+
+// The ScreenCast cursor mode (a bit flag) that sends the pointer as the stream's metadata.
+constexpr uint cursorAsMetadata = 4;
 
 // Request objects live under the caller's unique name with ':' dropped and '.' as '_'.
 inline QString requestPath(const QDBusConnection &bus, const QString &token)

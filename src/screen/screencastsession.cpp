@@ -12,12 +12,10 @@
 
 namespace {
 
-constexpr QLatin1String screenCastInterface("org.freedesktop.portal.ScreenCast");
 constexpr QLatin1String sessionInterface("org.freedesktop.portal.Session");
 
-// Source types and cursor modes are bit flags of the ScreenCast portal.
+// A bit flag of the ScreenCast portal's source types.
 constexpr uint monitorSources = 1;
-constexpr uint cursorAsMetadata = 4;
 // The grant lasts until the user revokes it.
 constexpr uint persistUntilRevoked = 2;
 
@@ -105,7 +103,8 @@ void ScreenCastSession::request(const QString &method, QVariantList arguments, Q
                 end(Refusal::Failed, unanswered());
         },
         this);
-    QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, screenCastInterface, method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(portal::service, portal::path, portal::screenCastInterface, method);
     call.setArguments(arguments);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), response);
     connect(watcher, &QDBusPendingCallWatcher::finished, response,
@@ -130,7 +129,7 @@ void ScreenCastSession::selectSources(const QVariantMap &created)
     QVariantMap options{
         {QStringLiteral("types"), monitorSources},
         {QStringLiteral("multiple"), true},
-        {QStringLiteral("cursor_mode"), cursorAsMetadata},
+        {QStringLiteral("cursor_mode"), portal::cursorAsMetadata},
         {QStringLiteral("persist_mode"), persistUntilRevoked},
     };
     if (!m_restoreToken.isEmpty())
@@ -155,7 +154,7 @@ void ScreenCastSession::openPipeWire(const QVariantMap &started)
         end(Refusal::Failed, unanswered());
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, screenCastInterface,
+    QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, portal::screenCastInterface,
                                                        QStringLiteral("OpenPipeWireRemote"));
     call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap();
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
