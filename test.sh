@@ -21,6 +21,9 @@ packages=(
     # The window as a screen reader reads it: the accessibility bus and its registry, and the
     # Python bindings a screen reader reads it with.
     at-spi2-core dbus python3-pyatspi
+    # The screen cast's test: a PipeWire daemon of its own, pw-dump, and the session manager
+    # that links the program's stream to the fake desktop's.
+    pipewire pipewire-bin wireplumber
 )
 "$root/scripts/ensure-build-packages.sh" "${packages[@]}"
 "$root/scripts/ensure-wayland-test-user.sh"
