@@ -276,18 +276,40 @@ private Q_SLOTS:
         QCOMPARE(storedToken(), QByteArray("token-1"));
     }
 
-    void escapeOrHidingCancels_data()
+    // A press while the dialog of an earlier press is still open asks nothing new: it samples
+    // once the user has answered that dialog.
+    void pressWhileTheDialogIsOpenSamplesOnceAnswered()
     {
-        QTest::addColumn<bool>("hide");
-        QTest::newRow("Escape") << false;
-        QTest::newRow("window hidden") << true;
+        startPortal({QStringLiteral("--hold-start")});
+        openWindow();
+        press();
+        QTRY_COMPARE(timesSaid("start parent="), 1);
+        release();
+        QTRY_VERIFY(!sampler()->isSampling());
+
+        const int framesBefore = newestFrame();
+        press();
+        tell("answer");
+        QTRY_VERIFY(newestFrame() > framesBefore && shows(pointer, newestFrame()));
+        QCOMPARE(timesSaid("create"), 1);
+        release();
+        QTRY_VERIFY(said("close"));
+        QCOMPARE(storedToken(), QByteArray("token-1"));
     }
 
-    // Cancelling gives the colour from before the press back and ends the cast; the next
-    // press samples live again.
-    void escapeOrHidingCancels()
+    void cancellingEndsTheCast_data()
     {
-        QFETCH(bool, hide);
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("window hidden") << QStringLiteral("hide");
+        QTest::newRow("window closed for good") << QStringLiteral("destroy");
+    }
+
+    // Cancelling gives the colour from before the press back and ends the cast, whose session
+    // does not outlive the window; after Escape the next press samples live again.
+    void cancellingEndsTheCast()
+    {
+        QFETCH(QString, how);
         startPortal();
         openWindow();
         const QRgb before = colour();
@@ -295,14 +317,19 @@ private Q_SLOTS:
         movePointer(QPoint(200, 100));
         QTRY_VERIFY(shows(QPoint(200, 100), 1));
 
-        if (hide)
+        if (how == QLatin1String("destroy")) {
+            window.reset();
+            QTRY_VERIFY(said("close"));
+            return;
+        }
+        if (how == QLatin1String("hide"))
             window->hide();
         else
             QTest::keyClick(window.get(), Qt::Key_Escape);
         QTRY_VERIFY(said("close"));
         QVERIFY(!sampler()->isSampling());
         QCOMPARE(colour(), before);
-        if (hide)
+        if (how == QLatin1String("hide"))
             return;
         release();
         QCOMPARE(colour(), before);
