@@ -112,9 +112,10 @@ void CastScreenAccess::pickOnly(const QString &why)
         m_changed();
 }
 
-void CastScreenAccess::startFrames(Lost lost)
+void CastScreenAccess::startFrames(QWindow *dialogParent, Lost lost)
 {
     m_wanted = true;
+    m_dialogParent = dialogParent;
     m_lost = std::move(lost);
     switch (m_support) {
     case Support::Casts: openSession(); return;
@@ -134,7 +135,7 @@ void CastScreenAccess::openSession()
     m_granted = false;
     const QString token = loadCastToken();
     m_session = new ScreenCastSession(
-        token, [this](const CastGrant &grant) { granted(grant); },
+        token, portal::parentWindowId(m_dialogParent), [this](const CastGrant &grant) { granted(grant); },
         [this, token](ScreenCastSession::Refusal refusal, const QString &message) {
             const bool beforeGrant = !m_granted;
             dropSession();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QLatin1String>
 #include <QString>
+#include <QWindow>
 
 // The desktop portal's well-known names on the session bus.
 namespace portal {
@@ -21,6 +23,15 @@ inline QString requestPath(const QDBusConnection &bus, const QString &token)
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     return path + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+}
+
+// The identifier the portal places its dialogs above `window` by; Qt gives none for
+// Wayland windows.
+inline QString parentWindowId(QWindow *window)
+{
+    if (window && QGuiApplication::platformName() == QLatin1String("xcb"))
+        return QStringLiteral("x11:") + QString::number(window->winId(), 16);
+    return {};
 }
 
 } // namespace portal

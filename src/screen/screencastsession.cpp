@@ -61,10 +61,12 @@ QList<CastStream> streamsOf(const QVariant &value)
 
 } // namespace
 
-ScreenCastSession::ScreenCastSession(const QString &restoreToken, Granted granted, Ended ended, QObject *parent)
+ScreenCastSession::ScreenCastSession(const QString &restoreToken, const QString &parentWindow, Granted granted,
+                                     Ended ended, QObject *parent)
     : QObject(parent)
     , m_bus(QDBusConnection::sessionBus())
     , m_restoreToken(restoreToken)
+    , m_parentWindow(parentWindow)
     , m_granted(std::move(granted))
     , m_ended(std::move(ended))
 {
@@ -138,10 +140,9 @@ void ScreenCastSession::selectSources(const QVariantMap &created)
             [this](const QVariantMap &) { start(); });
 }
 
-// The dialog belongs to no window of ours: Qt has no handle a Wayland desktop could use.
 void ScreenCastSession::start()
 {
-    request(QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(m_session)), QString()}, {},
+    request(QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(m_session)), m_parentWindow}, {},
             [this](const QVariantMap &started) { openPipeWire(started); });
 }
 

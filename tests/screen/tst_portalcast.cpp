@@ -422,7 +422,6 @@ private Q_SLOTS:
         }
         release();
         QTRY_VERIFY(said("close"));
-        QEXPECT_FAIL("", "the newest frame's buffer stays dequeued until the next frame", Abort);
         QCOMPARE(timesSaid("dropped"), 0);
     }
 
@@ -434,7 +433,6 @@ private Q_SLOTS:
         QVERIFY(pressUntilLive());
         release();
         QTRY_VERIFY(said("close"));
-        QEXPECT_FAIL("", "Start is called without the window's identifier", Abort);
         QCOMPARE(lastSaid("start parent=").left(4), QByteArray("x11:"));
     }
 };
