@@ -11,7 +11,12 @@ namespace fakecast {
 // Where the portal says the monitor lies on the desktop: away from (0, 0), so that a
 // pointer placed without it lands on another pixel.
 constexpr QPoint position(100, 50);
+// Small for the tests; the benchmark's fake has a real screen's size.
+#ifdef FAKECAST_MONITOR_SIZE
+constexpr QSize size(FAKECAST_MONITOR_SIZE);
+#else
 constexpr QSize size(320, 200);
+#endif
 // Where the pointer is, in the frame, until told otherwise.
 constexpr QPoint firstPointer(40, 30);
 
