@@ -13,10 +13,8 @@
 
 namespace {
 
-constexpr QLatin1String screenCastInterface("org.freedesktop.portal.ScreenCast");
-// Restore tokens came with version 4; cursor mode 4 puts the pointer into the metadata.
+// Restore tokens came with version 4.
 constexpr uint firstVersionWithTokens = 4;
-constexpr uint cursorAsMetadata = 4;
 constexpr int supportQueryMs = 10000;
 
 QString noCastWithPointer()
@@ -74,7 +72,7 @@ void CastScreenAccess::querySupport()
     }
     QDBusMessage query = QDBusMessage::createMethodCall(
         portal::service, portal::path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-    query << screenCastInterface;
+    query << portal::screenCastInterface;
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(query, supportQueryMs), &m_context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_context, [this](QDBusPendingCallWatcher *w) {
         w->deleteLater();
@@ -91,7 +89,7 @@ void CastScreenAccess::takeSupportAnswer(const QDBusMessage &answer)
     const uint cursorModes = properties.value(QStringLiteral("AvailableCursorModes")).toUInt();
     qCDebug(lcScreen) << "cast: ScreenCast portal version" << version << "cursor modes" << cursorModes
                       << answer.errorMessage();
-    if (version >= firstVersionWithTokens && (cursorModes & cursorAsMetadata)) {
+    if (version >= firstVersionWithTokens && (cursorModes & portal::cursorAsMetadata)) {
         m_support = Support::Casts;
     } else {
         pickOnly(noCastWithPointer());
@@ -114,9 +112,10 @@ void CastScreenAccess::pickOnly(const QString &why)
         m_changed();
 }
 
-void CastScreenAccess::startFrames(Lost lost)
+void CastScreenAccess::startFrames(QWindow *dialogParent, Lost lost)
 {
     m_wanted = true;
+    m_dialogParent = dialogParent;
     m_lost = std::move(lost);
     switch (m_support) {
     case Support::Casts: openSession(); return;
@@ -136,7 +135,7 @@ void CastScreenAccess::openSession()
     m_granted = false;
     const QString token = loadCastToken();
     m_session = new ScreenCastSession(
-        token, [this](const CastGrant &grant) { granted(grant); },
+        token, portal::parentWindowId(m_dialogParent), [this](const CastGrant &grant) { granted(grant); },
         [this, token](ScreenCastSession::Refusal refusal, const QString &message) {
             const bool beforeGrant = !m_granted;
             dropSession();

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWindow>
 
 #include <memory>
 
@@ -40,7 +41,7 @@ private:
     QRect displayAt(QPoint pixel) const override;
     std::optional<PointerReading> readPointer() override;
     PointerReading readingAt(QPointF logicalPosition) override;
-    void startFrames(Lost lost) override;
+    void startFrames(QWindow *dialogParent, Lost lost) override;
     void stopFrames() override;
     void whenFrame(int timeoutMs, std::function<void()> done) override;
 
@@ -64,6 +65,7 @@ private:
     bool m_wanted = false;
     bool m_waitingForSupport = false;
     Lost m_lost;
+    QPointer<QWindow> m_dialogParent;
     // A session outlives stopFrames() while its consent dialog is open, so that the answer
     // and its token are not lost.
     QPointer<ScreenCastSession> m_session;

@@ -11,10 +11,12 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -82,9 +84,6 @@ public:
             e.param_changed = [](void *self, uint32_t id, const spa_pod *param) {
                 static_cast<PipeWireStreamReceiver *>(self)->paramChanged(id, param);
             };
-            e.remove_buffer = [](void *self, pw_buffer *buffer) {
-                static_cast<PipeWireStreamReceiver *>(self)->bufferRemoved(buffer);
-            };
             e.process = [](void *self) {
                 static_cast<PipeWireStreamReceiver *>(self)->process();
             };
@@ -113,22 +112,10 @@ public:
             >= 0;
     }
 
-    bool hasFrame() const { return m_held != nullptr; }
+    bool hasFrame() const { return m_frame.has_value(); }
     const std::optional<QPoint> &pointer() const { return m_pointer; }
     QRect area() const { return QRect(m_place.position, m_frameSize.isEmpty() ? m_place.size : m_frameSize); }
-
-    std::optional<CastFrame> frame() const
-    {
-        if (!m_held)
-            return std::nullopt;
-        const spa_data &data = m_held->buffer->datas[0];
-        const qsizetype stride = data.chunk->stride ? data.chunk->stride : qsizetype(m_frameSize.width()) * 4;
-        const qsizetype needed = stride * (m_frameSize.height() - 1) + qsizetype(m_frameSize.width()) * 4;
-        if (stride < qsizetype(m_frameSize.width()) * 4 || data.chunk->offset + needed > data.maxsize)
-            return std::nullopt;
-        return CastFrame{static_cast<const uchar *>(data.data) + data.chunk->offset, stride, m_frameSize, m_order,
-                         m_place.position};
-    }
+    const std::optional<CastFrame> &frame() const { return m_frame; }
 
 private:
     void stateChanged(pw_stream_state state, const char *error)
@@ -176,13 +163,9 @@ private:
         pw_stream_update_params(m_stream, params, 3);
     }
 
-    void bufferRemoved(pw_buffer *buffer)
-    {
-        if (buffer == m_held)
-            m_held = nullptr;
-    }
-
-    // Takes every buffer waiting: the newest with pixels is kept, the cursor is read from all.
+    // Takes every buffer waiting and gives each back at once: mutter drops the update meant
+    // for a buffer a consumer still holds, the pointer's moves among them. The cursor is read
+    // from all; the newest pixels are copied.
     void process()
     {
         pw_buffer *newest = nullptr;
@@ -198,10 +181,26 @@ private:
         }
         if (!newest)
             return;
-        if (m_held)
-            pw_stream_queue_buffer(m_stream, m_held);
-        m_held = newest;
-        m_owner.frameArrived(spa_buffer_find_meta(newest->buffer, SPA_META_Cursor) != nullptr);
+        const bool copied = keepPixels(newest->buffer->datas[0]);
+        const bool withCursor = spa_buffer_find_meta(newest->buffer, SPA_META_Cursor) != nullptr;
+        pw_stream_queue_buffer(m_stream, newest);
+        if (copied)
+            m_owner.frameArrived(withCursor);
+    }
+
+    bool keepPixels(const spa_data &data)
+    {
+        const qsizetype rowBytes = qsizetype(m_frameSize.width()) * 4;
+        const qsizetype stride = data.chunk->stride ? data.chunk->stride : rowBytes;
+        const qsizetype needed = stride * (m_frameSize.height() - 1) + rowBytes;
+        if (m_frameSize.isEmpty() || stride < rowBytes || data.chunk->offset + needed > data.maxsize)
+            return false;
+        m_pixels.resize(size_t(rowBytes * m_frameSize.height()));
+        const auto *source = static_cast<const uchar *>(data.data) + data.chunk->offset;
+        for (int row = 0; row < m_frameSize.height(); ++row)
+            std::memcpy(m_pixels.data() + row * rowBytes, source + row * stride, size_t(rowBytes));
+        m_frame = CastFrame{m_pixels.data(), rowBytes, m_frameSize, m_order, m_place.position};
+        return true;
     }
 
     void readCursor(spa_buffer *buffer)
@@ -221,7 +220,8 @@ private:
     const CastStream m_place;
     pw_stream *m_stream = nullptr;
     spa_hook m_listener{};
-    pw_buffer *m_held = nullptr;
+    std::vector<uchar> m_pixels;
+    std::optional<CastFrame> m_frame;
     QSize m_frameSize;
     CastPixelOrder m_order = CastPixelOrder::Bgrx;
     std::optional<QPoint> m_pointer;

@@ -17,8 +17,9 @@ struct pw_core;
 class PipeWireStreamReceiver;
 
 // Receives the frames of a screen cast from PipeWire on a thread of its own and keeps only
-// the newest frame of each monitor, with the pointer from the cast's cursor metadata. The
-// frames stay in the buffers PipeWire mapped; reading one copies just the region asked for.
+// the newest frame of each monitor, with the pointer from the cast's cursor metadata. Each
+// buffer goes back to the desktop as soon as its pixels are copied; reading the frame copies
+// just the region asked for.
 class PipeWireCast : public QObject
 {
     Q_OBJECT

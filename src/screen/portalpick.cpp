@@ -9,20 +9,11 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QGuiApplication>
 #include <QWindow>
 
 namespace {
 
 constexpr QLatin1String screenshotInterface("org.freedesktop.portal.Screenshot");
-
-// The identifier the portal uses to place its picker above our window.
-QString parentWindowId(QWindow *window)
-{
-    if (window && QGuiApplication::platformName() == QLatin1String("xcb"))
-        return QStringLiteral("x11:") + QString::number(window->winId(), 16);
-    return {};
-}
 
 bool isTimeout(const QDBusMessage &answer)
 {
@@ -176,7 +167,7 @@ void PortalScreenAccess::callPickColor(QWindow *parent, Picked done)
 
     QDBusMessage call =
         QDBusMessage::createMethodCall(portal::service, portal::path, screenshotInterface, QStringLiteral("PickColor"));
-    call << parentWindowId(parent) << QVariantMap{{QStringLiteral("handle_token"), token}};
+    call << portal::parentWindowId(parent) << QVariantMap{{QStringLiteral("handle_token"), token}};
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, m_timeouts.pickCallMs), request);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [this, request](QDBusPendingCallWatcher *w) {
         const QDBusPendingReply<QDBusObjectPath> reply = *w;

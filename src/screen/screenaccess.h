@@ -136,8 +136,9 @@ public:
     };
     using Lost = std::function<void(const Loss &loss)>;
 
-    // `lost` is called at most once, later, unless stopFrames() comes first.
-    virtual void startFrames(Lost lost) = 0;
+    // `lost` is called at most once, later, unless stopFrames() comes first. `dialogParent`
+    // is the window a consent dialog belongs to (may be null).
+    virtual void startFrames(QWindow *dialogParent, Lost lost) = 0;
     virtual void stopFrames() = 0;
     // Calls `done` once: at once when a frame is there, else when the first one comes or
     // after `timeoutMs`, whichever is first. Never after stopFrames().

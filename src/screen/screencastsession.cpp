@@ -12,12 +12,10 @@
 
 namespace {
 
-constexpr QLatin1String screenCastInterface("org.freedesktop.portal.ScreenCast");
 constexpr QLatin1String sessionInterface("org.freedesktop.portal.Session");
 
-// Source types and cursor modes are bit flags of the ScreenCast portal.
+// A bit flag of the ScreenCast portal's source types.
 constexpr uint monitorSources = 1;
-constexpr uint cursorAsMetadata = 4;
 // The grant lasts until the user revokes it.
 constexpr uint persistUntilRevoked = 2;
 
@@ -63,10 +61,12 @@ QList<CastStream> streamsOf(const QVariant &value)
 
 } // namespace
 
-ScreenCastSession::ScreenCastSession(const QString &restoreToken, Granted granted, Ended ended, QObject *parent)
+ScreenCastSession::ScreenCastSession(const QString &restoreToken, const QString &parentWindow, Granted granted,
+                                     Ended ended, QObject *parent)
     : QObject(parent)
     , m_bus(QDBusConnection::sessionBus())
     , m_restoreToken(restoreToken)
+    , m_parentWindow(parentWindow)
     , m_granted(std::move(granted))
     , m_ended(std::move(ended))
 {
@@ -105,7 +105,8 @@ void ScreenCastSession::request(const QString &method, QVariantList arguments, Q
                 end(Refusal::Failed, unanswered());
         },
         this);
-    QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, screenCastInterface, method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(portal::service, portal::path, portal::screenCastInterface, method);
     call.setArguments(arguments);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), response);
     connect(watcher, &QDBusPendingCallWatcher::finished, response,
@@ -130,7 +131,7 @@ void ScreenCastSession::selectSources(const QVariantMap &created)
     QVariantMap options{
         {QStringLiteral("types"), monitorSources},
         {QStringLiteral("multiple"), true},
-        {QStringLiteral("cursor_mode"), cursorAsMetadata},
+        {QStringLiteral("cursor_mode"), portal::cursorAsMetadata},
         {QStringLiteral("persist_mode"), persistUntilRevoked},
     };
     if (!m_restoreToken.isEmpty())
@@ -139,10 +140,9 @@ void ScreenCastSession::selectSources(const QVariantMap &created)
             [this](const QVariantMap &) { start(); });
 }
 
-// The dialog belongs to no window of ours: Qt has no handle a Wayland desktop could use.
 void ScreenCastSession::start()
 {
-    request(QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(m_session)), QString()}, {},
+    request(QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(m_session)), m_parentWindow}, {},
             [this](const QVariantMap &started) { openPipeWire(started); });
 }
 
@@ -155,7 +155,7 @@ void ScreenCastSession::openPipeWire(const QVariantMap &started)
         end(Refusal::Failed, unanswered());
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, screenCastInterface,
+    QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, portal::screenCastInterface,
                                                        QStringLiteral("OpenPipeWireRemote"));
     call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap();
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);

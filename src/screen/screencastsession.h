@@ -37,8 +37,9 @@ public:
     using Ended = std::function<void(Refusal refusal, const QString &message)>;
 
     // Starts asking at once; a `restoreToken` of an earlier grant lets the desktop skip
-    // its dialog.
-    ScreenCastSession(const QString &restoreToken, Granted granted, Ended ended, QObject *parent = nullptr);
+    // its dialog, which belongs to the window `parentWindow` identifies (may be empty).
+    ScreenCastSession(const QString &restoreToken, const QString &parentWindow, Granted granted, Ended ended,
+                      QObject *parent = nullptr);
     ~ScreenCastSession() override;
 
 private Q_SLOTS:
@@ -56,6 +57,7 @@ private:
 
     QDBusConnection m_bus;
     QString m_restoreToken;
+    QString m_parentWindow;
     Granted m_granted;
     Ended m_ended;
     QString m_session;

@@ -101,7 +101,7 @@ void Eyedropper::setOriginAtPointer()
         m_origin = pointer->position;
 }
 
-void Eyedropper::start(Session session, QColor before)
+void Eyedropper::start(Session session, QColor before, QWindow *dialogParent)
 {
     if (m_session)
         return;
@@ -117,7 +117,7 @@ void Eyedropper::start(Session session, QColor before)
     m_frames = taking ? nullptr : m_screen->onDemandFrames();
     Q_EMIT started();
     if (m_frames)
-        m_frames->startFrames([this](const OnDemandFrames::Loss &loss) { framesLost(loss); });
+        m_frames->startFrames(dialogParent, [this](const OnDemandFrames::Loss &loss) { framesLost(loss); });
     if (taking) {
         m_screen->pointerTaker()->take([this](const SamplingEnd &end) { takenPointerEnded(end); },
                                        [this](QKeyCombination key) { Q_EMIT keyPressed(key); });

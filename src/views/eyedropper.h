@@ -92,8 +92,9 @@ public:
     bool isSampling() const;
     // A running session whose desktop picture has not come yet.
     bool isAwaitingFrames() const;
-    // Starts a session unless one runs; `before` is the colour a cancel gives back.
-    void start(Session session, QColor before);
+    // Starts a session unless one runs; `before` is the colour a cancel gives back, and
+    // `dialogParent` the window a desktop's consent dialog belongs to.
+    void start(Session session, QColor before, QWindow *dialogParent = nullptr);
     // The release of a button during a WhileHeld session, at its global position.
     void release(QPointF globalPosition);
     // Ends a running session as cancelled.

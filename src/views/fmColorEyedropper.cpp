@@ -79,7 +79,7 @@ void TfrmColorPick::btnGrabMouseUp(Qt::MouseButton, QPointF globalPosition)
 void TfrmColorPick::startSampling(Eyedropper::Session session)
 {
     abfColorPicker1->setZoomIndex(m_zoomIndex);
-    abfColorPicker1->start(session, qColorOf(currentColor()));
+    abfColorPicker1->start(session, qColorOf(currentColor()), windowHandle());
 }
 
 // The inputs stay held from the press until the first tick or the end, whichever comes

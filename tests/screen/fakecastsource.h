@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+#include <spa/utils/hook.h>
+
+#include <functional>
+
+struct pw_buffer;
+struct pw_context;
+struct pw_core;
+struct pw_loop;
+struct pw_stream;
+struct spa_buffer;
+struct spa_pod;
+class QSocketNotifier;
+
+struct FakeCastSourceOptions
+{
+    // The buffers carry the pointer as SPA_META_Cursor.
+    bool cursorMeta = true;
+    // The source allocates its buffers as memfds; otherwise PipeWire allocates them.
+    bool ownMemFd = true;
+    // No frame comes when a consumer is linked, only when sendFrame() is called.
+    bool holdsFirstFrame = false;
+    // An update whose next buffer the consumer still holds is dropped, as mutter drops it;
+    // otherwise the source looks for a free one.
+    bool dropsWhenBusy = false;
+};
+
+// The fake portal's monitor as a PipeWire video source (see fakecastmonitor.h): a driver
+// stream of BGRx frames that sends a frame only when asked, as a compositor does when
+// something changed, and the pointer's moves as buffers without pixels. PipeWire's loop
+// runs in the Qt event loop; every callback comes on the main thread.
+class FakeCastSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeCastSource(const FakeCastSourceOptions &options);
+    ~FakeCastSource() override;
+
+    // Connected to the PipeWire daemon of $PIPEWIRE_RUNTIME_DIR.
+    bool isConnected() const { return m_core != nullptr; }
+    // Creates the monitor's stream; `ready` gets its node once PipeWire has given it one.
+    void open(std::function<void(quint32 node)> ready);
+    void close();
+
+    // The pointer's pixel in the frame; a buffer without pixels tells the consumer.
+    void movePointer(QPoint pixel);
+    // A new frame, the next in fakecast::pixel's numbering.
+    void sendFrame();
+    // A buffer of wrong pixels marked SPA_CHUNK_FLAG_CORRUPTED: only its cursor counts.
+    void sendCorrupted();
+
+Q_SIGNALS:
+    // What happened, as a line for the test to read.
+    void happened(const QString &line);
+
+private:
+    enum class Content { Frame, PointerOnly, Corrupted };
+
+    void stateChanged(int state, const char *error);
+    void formatChanged(const spa_pod *format);
+    void addBuffer(pw_buffer *buffer);
+    void removeBuffer(pw_buffer *buffer);
+    void send(Content content);
+    // The line that reports sending `content`.
+    QString describe(Content content) const;
+    void writeCursor(spa_buffer *buffer) const;
+
+    FakeCastSourceOptions m_options;
+    pw_loop *m_loop = nullptr;
+    QSocketNotifier *m_loopNotifier = nullptr;
+    pw_context *m_context = nullptr;
+    pw_core *m_core = nullptr;
+    pw_stream *m_stream = nullptr;
+    spa_hook m_listener{};
+    std::function<void(quint32 node)> m_ready;
+    bool m_streaming = false;
+    int m_frames = 0;
+    QPoint m_pointer;
+    quint64 m_sequence = 0;
+};
