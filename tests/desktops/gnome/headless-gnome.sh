@@ -48,11 +48,10 @@ portal_answers() {
         org.freedesktop.portal.Screenshot version
 }
 
-desktop_start() {
-    gnome_require
+# Starts the desktop in a work folder of its own. Returns 1 when the shell stalls as it starts,
+# and ends the test when anything else goes wrong.
+gnome_start_once() {
     desktop_make_work
-    trap desktop_finish EXIT
-    trap 'exit 1' INT TERM
     desktop_install_helpers "$gnome_here"/*.py
 
     desktop_start_buses || gnome_fail_start "the buses did not start" session-bus
@@ -71,17 +70,32 @@ desktop_start() {
     desktop_start_pipewire || gnome_fail_start "PipeWire did not start" pipewire
 
     desktop_spawn shell gnome-shell --headless --wayland --no-x11 --wayland-display wayland-0 --virtual-monitor 1280x800
-    if ! wait_for 120 shell_answers; then
+    if ! wait_for 60 shell_answers; then
         # A shell that cannot start here (no rendering, no way to run as the user) is no fault
         # of the program's.
         kill -0 "${desktop_pids[shell]}" 2>/dev/null || gnome_fail_start "skipped: gnome-shell cannot run here" shell 77
-        gnome_fail_start "gnome-shell did not answer on the bus" shell
+        return 1
     fi
 
     desktop_spawn portal-gnome /usr/libexec/xdg-desktop-portal-gnome
     desktop_spawn portal /usr/libexec/xdg-desktop-portal
     wait_for 30 portal_answers || gnome_fail_start "the desktop portal did not answer" portal
     driver leave-overview
+}
+
+desktop_start() {
+    gnome_require
+    trap desktop_finish EXIT
+    trap 'exit 1' INT TERM
+    gnome_start_once && return 0
+    # Now and then, mostly on a busy machine, the shell stops for two minutes as it starts,
+    # before it answers on the bus; a desktop started afresh comes up in time.
+    echo "gnome-shell stalled as it started; a new desktop starts. The last lines of its log:" >&2
+    tail -n 3 "$desktop_work/logs/shell.log" >&2
+    desktop_stop
+    desktop_unmount || true
+    rm -rf --one-file-system "$desktop_work"
+    gnome_start_once || gnome_fail_start "gnome-shell stalled again as it started" shell
 }
 
 # The desktop pattern over the whole screen, waited for.
