@@ -66,21 +66,29 @@ class Window:
         with open(os.path.join(logs, name + '.log'), 'wb') as errors:
             self.process = subprocess.Popen([program, '--colour', hex_colour(MARKER)], env=environment,
                                             stdin=subprocess.DEVNULL, stdout=errors, stderr=errors)
-        self.fill = wait_until('the window of %s on the screen' % name, self._find_fill, 30)
+        # A window may show once before its frame is added or the desktop places it: its
+        # place counts once it stays.
+        self.fill = wait_until('the window of %s resting on the screen' % name, self._fill_rests, 30)
         print('%s: swatch at %d,%d' % ((name,) + self.fill), flush=True)
 
+    def _fill_rests(self):
+        before = self._find_fill()
+        time.sleep(0.3)
+        place = self._find_fill()
+        return place is not None and place == before, place or 'not found'
+
     def _find_fill(self):
+        """Where the swatch's fill starts, if the screen shows it."""
         if self.process.poll() is not None:
             raise Failure('%s ended with status %d' % (self.name, self.process.returncode))
         screen = self.desktop.image()
         found = screen.find_run(MARKER, FILL_SIZE[0])
-        if not found:
-            return False, 'not found'
-        x, y = found
-        if screen.rgb(x + FILL_SIZE[0], y) == MARKER or screen.rgb(x, y + FILL_SIZE[1] - 1) != MARKER \
-                or screen.rgb(x, y + FILL_SIZE[1]) == MARKER:
-            raise Failure('the swatch at %d,%d is not %dx%d: the window is scaled' % (x, y, *FILL_SIZE))
-        return True, found
+        if found:
+            x, y = found
+            if screen.rgb(x + FILL_SIZE[0], y) == MARKER or screen.rgb(x, y + FILL_SIZE[1] - 1) != MARKER \
+                    or screen.rgb(x, y + FILL_SIZE[1]) == MARKER:
+                raise Failure('the swatch at %d,%d is not %dx%d: the window is scaled' % (x, y, *FILL_SIZE))
+        return found
 
     def at(self, offset):
         return self.fill[0] + offset[0], self.fill[1] + offset[1]
@@ -193,13 +201,18 @@ def main(program, logs):
     started = time.monotonic()
 
     first = Window(desktop, program, logs, 'first-run')
-    # The first press asks for the screen; the button goes up while the dialog is open.
+    # The first press asks for the screen; the button goes up while the dialog is open, and
+    # the dialog is answered at once, as a user does. That press only gets the permission: it
+    # picks nothing, neither when the answer comes nor afterwards.
     desktop.move(*first.grab)
     desktop.button(True)
     wait_until('the sharing dialog', lambda: dialog_shown(desktop))
     desktop.button(False)
     answer_dialog(desktop, wait_until)
     token = check_token(token_file)
+    time.sleep(1.5)
+    if first.colour() != MARKER:
+        raise Failure('the press released before the dialog was answered picked %s' % describe(first.colour()))
     print('first-run: dialog answered, token stored after %.1f s' % (time.monotonic() - started), flush=True)
     hold_and_pick(desktop, first)
     first.close()
