@@ -24,6 +24,13 @@ packages=(
     # The screen cast's test: a PipeWire daemon of its own, pw-dump, and the session manager
     # that links the program's stream to the fake desktop's.
     pipewire pipewire-bin wireplumber
+    # The tests on real desktops: a headless GNOME Shell that renders in software, a headless
+    # KWin with the service cache tool that its allowances are read through, the desktop portal
+    # with both backends (KDE's needs Qt 5's Wayland plugin), the bus tools, and the Python
+    # bindings of the drivers and the pattern window; PipeWire as above.
+    gnome-shell libgl1-mesa-dri kwin-wayland libkf5service-bin qtwayland5
+    xdg-desktop-portal xdg-desktop-portal-gnome xdg-desktop-portal-kde
+    dbus-bin libglib2.0-bin dconf-gsettings-backend python3-dbus python3-gi gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0
 )
 "$root/scripts/ensure-build-packages.sh" "${packages[@]}"
 "$root/scripts/ensure-wayland-test-user.sh"

@@ -1,0 +1,135 @@
+"""Drives a headless GNOME Shell as a user would: pointer and keys through mutter's
+RemoteDesktop, pixels through the shell's Screenshot. Runs as the desktop's user on its
+session bus, as a module of the tests or as a command:
+
+  driver.py pixel X Y          prints the screen pixel at X,Y as #rrggbb
+  driver.py click X Y          a left click at X,Y
+  driver.py key NAME           presses and releases a key (Escape)
+  driver.py leave-overview     presses Escape until the shell's overview is gone
+  driver.py check-pattern      fails unless the screen shows the desktop pattern
+
+Held buttons and keys go up when the process ends, with its RemoteDesktop session."""
+
+import os
+import sys
+import tempfile
+import time
+
+import dbus
+import gi
+
+gi.require_version('GdkPixbuf', '2.0')
+from gi.repository import GdkPixbuf  # noqa: E402
+
+from desktoppattern import pattern_misses  # noqa: E402
+from screenimage import ScreenImage  # noqa: E402
+
+BTN_LEFT = 0x110
+KEYSYMS = {'Escape': 0xff1b, 'Shift_L': 0xffe1}
+# Relative motion stops at the screen's edges, so a move this far up and left ends in the
+# top-left corner, whatever the pointer's place was.
+TO_CORNER = -100000.0
+
+
+class Desktop:
+    def __init__(self):
+        self.bus = dbus.SessionBus()
+        self._input = None
+        self._screenshot = None
+
+    def _remote(self):
+        """The RemoteDesktop session, started at first use and kept while this object lives."""
+        if self._input is None:
+            name = 'org.gnome.Mutter.RemoteDesktop'
+            manager = dbus.Interface(self.bus.get_object(name, '/org/gnome/Mutter/RemoteDesktop'), name)
+            session = dbus.Interface(self.bus.get_object(name, manager.CreateSession()), name + '.Session')
+            session.Start()
+            self._input = session
+            # A headless seat has a keyboard only once a virtual one has typed: clients that
+            # start meanwhile get none, and miss the first key of a test.
+            self.key('Shift_L')
+        return self._input
+
+    def move(self, x, y):
+        # Absolute motion needs a screen cast of mutter's own; relative motion from the corner
+        # needs none, and goes through the corner afresh each time so that no error adds up.
+        remote = self._remote()
+        remote.NotifyPointerMotionRelative(TO_CORNER, TO_CORNER)
+        remote.NotifyPointerMotionRelative(float(x), float(y))
+        time.sleep(0.05)
+
+    def button(self, down):
+        self._remote().NotifyPointerButton(BTN_LEFT, bool(down))
+        time.sleep(0.05)
+
+    def click(self, x, y):
+        self.move(x, y)
+        self.button(True)
+        self.button(False)
+
+    def key(self, name):
+        keysym = dbus.UInt32(KEYSYMS[name])
+        self._remote().NotifyKeyboardKeysym(keysym, True)
+        self._remote().NotifyKeyboardKeysym(keysym, False)
+        time.sleep(0.05)
+
+    def _shell_screenshot(self):
+        # The shell takes screenshots only for a few bus names, the screenshot tool's among them.
+        if self._screenshot is None:
+            if self.bus.request_name('org.gnome.Screenshot', dbus.bus.NAME_FLAG_DO_NOT_QUEUE) not in (1, 4):
+                raise RuntimeError('another process owns org.gnome.Screenshot')
+            self._screenshot = dbus.Interface(
+                self.bus.get_object('org.gnome.Shell.Screenshot', '/org/gnome/Shell/Screenshot'),
+                'org.gnome.Shell.Screenshot')
+        return self._screenshot
+
+    def image(self, x=0, y=0, width=1280, height=800):
+        """The screen, or a rectangle of it, as a ScreenImage."""
+        with tempfile.NamedTemporaryFile(suffix='.png', dir=os.environ['XDG_RUNTIME_DIR']) as file:
+            done, _ = self._shell_screenshot().ScreenshotArea(x, y, width, height, False, file.name)
+            if not done:
+                raise RuntimeError('the shell took no screenshot of %dx%d at %d,%d' % (width, height, x, y))
+            picture = GdkPixbuf.Pixbuf.new_from_file(file.name)
+        if not picture.get_has_alpha():
+            picture = picture.add_alpha(False, 0, 0, 0)
+        return ScreenImage.from_rows(picture.get_width(), picture.get_height(), picture.get_pixels(),
+                                     picture.get_rowstride(), (0, 1, 2))
+
+    def pixel(self, x, y):
+        return self.image(x, y, 1, 1).rgb(0, 0)
+
+    def _shell_property(self, name):
+        shell = self.bus.get_object('org.gnome.Shell', '/org/gnome/Shell')
+        return shell.Get('org.gnome.Shell', name, dbus_interface=dbus.PROPERTIES_IFACE)
+
+    def leave_overview(self):
+        # GNOME starts in the overview, which covers every window.
+        for _ in range(20):
+            if not self._shell_property('OverviewActive'):
+                return
+            self.key('Escape')
+            time.sleep(0.2)
+        raise RuntimeError('the overview stays')
+
+
+def main(command, *arguments):
+    desktop = Desktop()
+    numbers = [int(argument) for argument in arguments if argument.lstrip('-').isdigit()]
+    if command == 'pixel':
+        print('#%06x' % desktop.pixel(*numbers))
+    elif command == 'click':
+        desktop.click(*numbers)
+    elif command == 'key':
+        desktop.key(arguments[0])
+    elif command == 'leave-overview':
+        desktop.leave_overview()
+    elif command == 'check-pattern':
+        wrong = pattern_misses(desktop.image())
+        if wrong:
+            sys.exit('the pattern is not shown at %s' % wrong[:5])
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == '__main__':
+    main(*sys.argv[1:])
