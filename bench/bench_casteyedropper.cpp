@@ -2,10 +2,12 @@
 // ScreenCast portal and a PipeWire daemon of its own. Run it under the test's bus and daemon:
 //   tests/screen/with-xvfb.sh --session-bus tests/screen/with-pipewire.sh build/test/bench/bench_casteyedropper
 #include "app/fmColor.h"
+#include "views/eyedropper.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,32 +29,48 @@ bool portalSaid(const QByteArray &line)
     return portalOutput.split('\n').contains(line);
 }
 
+// Google Benchmark aborts on a repetition without iterations before it reports the error.
+void skip(benchmark::State &state, const char *why)
+{
+    portalOutput += portal->readAllStandardOutput();
+    std::fprintf(stderr, "skipped: %s\nportal said:\n%s\n", why, portalOutput.constData());
+    state.SkipWithError(why);
+}
+
 // Reading the pointer and the region around it from the newest frame, the colour, refresh,
 // readout, stretch and marker, with the grab button held over a still frame.
 void BM_CastSamplingTick(benchmark::State &state)
 {
     window->findChild<QComboBox *>(QStringLiteral("cbxZoom"))->setCurrentIndex(static_cast<int>(state.range(0)));
     auto *grab = window->findChild<QAbstractButton *>(QStringLiteral("btnGrab"));
-    QTest::mousePress(grab, Qt::LeftButton);
+    const Eyedropper *eyedropper = window->findChild<Eyedropper *>();
     portalOutput.clear();
-    if (!QTest::qWaitFor([] { return portalSaid("streaming"); }, 10000)) {
-        state.SkipWithError("the cast did not start");
-        return;
+    QTest::mousePress(grab, Qt::LeftButton);
+    // The fake sends a frame once the stream runs, which is now and then lost (about one
+    // press in ninety here); another follows until one arrives.
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    const auto live = [eyedropper, &sinceFrame] {
+        if (!eyedropper->isAwaitingFrames())
+            return true;
+        if (sinceFrame.elapsed() > 500) {
+            portal->write("frame\n");
+            sinceFrame.restart();
+        }
+        return false;
+    };
+    if (QTest::qWaitFor(live, 10000)) {
+        QTimer *timer = window->findChild<QTimer *>(QStringLiteral("abfColorPicker1"));
+        for (auto _ : state)
+            QMetaObject::invokeMethod(timer, "timeout");
+        if (!timer->isActive())
+            skip(state, "sampling ended while the button was held");
+    } else {
+        skip(state, "no frame reached the window");
     }
-    portal->write("frame\n");
-    const pigmora::TColor before = window->currentColor();
-    if (!QTest::qWaitFor([before] { return window->currentColor() != before; }, 5000)) {
-        state.SkipWithError("no frame reached the window");
-        return;
-    }
-    QTimer *timer = window->findChild<QTimer *>(QStringLiteral("abfColorPicker1"));
-    for (auto _ : state)
-        QMetaObject::invokeMethod(timer, "timeout");
-    if (!timer->isActive())
-        state.SkipWithError("sampling ended while the button was held");
     QTest::mouseRelease(grab, Qt::LeftButton);
     if (!QTest::qWaitFor([] { return portalSaid("close"); }, 5000))
-        state.SkipWithError("the cast was not closed at the release");
+        skip(state, "the cast was not closed at the release");
 }
 BENCHMARK(BM_CastSamplingTick)
     ->Arg(0)
@@ -72,7 +90,9 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QProcess fake;
     fake.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    fake.start(QStringLiteral(FAKE_SCREEN_CAST), {});
+    // Buffers of PipeWire's own: with the fake's memfds, about one cast in fifteen here got
+    // buffers without memory, and so no frame at all.
+    fake.start(QStringLiteral(FAKE_SCREEN_CAST), {QStringLiteral("--pipewire-memory")});
     portal = &fake;
     if (!fake.waitForStarted() || !QTest::qWaitFor([] { return portalSaid("ready"); }, 10000)) {
         std::fprintf(stderr, "the fake ScreenCast portal did not start\n");

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -132,11 +133,23 @@ private:
 
     // Presses the grab button and waits until the window shows the pointer's pixel in the
     // first frame of this press's cast.
+    // The fake's frame sent as the stream starts is now and then lost (about one press in
+    // ninety with a large monitor); another follows until one arrives.
     bool pressUntilLive()
     {
         const int framesBefore = newestFrame();
         press();
-        return QTest::qWaitFor([&] { return newestFrame() > framesBefore && shows(pointer, newestFrame()); });
+        QElapsedTimer sinceFrame;
+        sinceFrame.start();
+        return QTest::qWaitFor([&] {
+            if (newestFrame() > framesBefore && shows(pointer, newestFrame()))
+                return true;
+            if (sinceFrame.elapsed() > 500) {
+                tell("frame");
+                sinceFrame.restart();
+            }
+            return false;
+        });
     }
 
 private Q_SLOTS:
