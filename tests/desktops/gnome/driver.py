@@ -32,6 +32,9 @@ TO_CORNER = -100000.0
 
 
 class Desktop:
+    """The screen through the shell's screenshots, and a pointer and keyboard of mutter's
+    remote desktop."""
+
     def __init__(self):
         self.bus = dbus.SessionBus()
         self._input = None
