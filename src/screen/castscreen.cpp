@@ -216,7 +216,7 @@ void CastScreenAccess::lose(Loss::Reason reason, const QString &message)
 
 void CastScreenAccess::whenFrame(int timeoutMs, std::function<void()> done)
 {
-    if (m_frames && m_frames->hasFrame()) {
+    if (!m_frames || m_frames->hasFrame()) {
         done();
         return;
     }

@@ -140,8 +140,9 @@ public:
     // is the window a consent dialog belongs to (may be null).
     virtual void startFrames(QWindow *dialogParent, Lost lost) = 0;
     virtual void stopFrames() = 0;
-    // Calls `done` once: at once when a frame is there, else when the first one comes or
-    // after `timeoutMs`, whichever is first. Never after stopFrames().
+    // Calls `done` once: at once when a frame is there or none is coming yet (the desktop
+    // has not granted them), else when the first one comes or after `timeoutMs`, whichever
+    // is first. Never after stopFrames().
     virtual void whenFrame(int timeoutMs, std::function<void()> done) = 0;
 
 protected:
