@@ -1,4 +1,4 @@
-#include "screen/portalpick.h"
+#include "screen/castscreen.h"
 #include "screen/screenaccess.h"
 #include "screen/wlrscreen.h"
 
@@ -64,7 +64,7 @@ using Globals = QList<const wl_interface *>;
 } // namespace
 
 // wlroots desktops are recognised by the globals their compositor offers, not by a name;
-// every other Wayland desktop keeps the portal's one-colour pick.
+// every other Wayland desktop gets the portal's screen cast, with its one-colour pick behind.
 class TestWlrDetection : public QObject
 {
     Q_OBJECT
@@ -99,13 +99,13 @@ private Q_SLOTS:
         QVERIFY(compositor.isReady());
         const auto screen = createScreenAccess();
         QCOMPARE(dynamic_cast<WlrScreenAccess *>(screen.get()) != nullptr, live);
-        QCOMPARE(dynamic_cast<PortalScreenAccess *>(screen.get()) != nullptr, !live);
+        QCOMPARE(dynamic_cast<CastScreenAccess *>(screen.get()) != nullptr, !live);
     }
 
     void noCompositorMeansThePortal()
     {
         const auto screen = createScreenAccess();
-        QVERIFY(dynamic_cast<PortalScreenAccess *>(screen.get()));
+        QVERIFY(dynamic_cast<CastScreenAccess *>(screen.get()));
     }
 
 private:
