@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace {
+
 QString castTokenPath()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
@@ -15,6 +17,8 @@ QString castTokenPath()
         state = QDir::homePath() + QStringLiteral("/.local/state");
     return state + QStringLiteral("/pigmora/screencast-token");
 }
+
+} // namespace
 
 QString loadCastToken()
 {

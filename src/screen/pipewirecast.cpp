@@ -235,11 +235,8 @@ std::unique_ptr<PipeWireCast> PipeWireCast::connect(int pipeWireFd, const QList<
     initPipeWire();
     std::unique_ptr<PipeWireCast> cast(new PipeWireCast);
     cast->m_loop = pw_thread_loop_new("pigmora-cast", nullptr);
-    if (!cast->m_loop) {
-        *error = QStringLiteral("PipeWire не запустился");
-        return nullptr;
-    }
-    cast->m_context = pw_context_new(pw_thread_loop_get_loop(cast->m_loop), nullptr, 0);
+    if (cast->m_loop)
+        cast->m_context = pw_context_new(pw_thread_loop_get_loop(cast->m_loop), nullptr, 0);
     if (!cast->m_context || pw_thread_loop_start(cast->m_loop) < 0) {
         *error = QStringLiteral("PipeWire не запустился");
         return nullptr;
