@@ -164,6 +164,12 @@ void PortalScreenAccess::callPickColor(QWindow *parent, Picked done)
     // Listen before calling, so that a quick answer is not lost.
     auto *request = new PortalRequest(bus, portal::requestPath(bus, token), std::move(done), &m_calls);
     m_openRequest = request;
+    // The answer may reach us before the call's reply, which then never comes: the reply's
+    // watcher goes with the request.
+    QObject::connect(request, &PortalRequest::ended, &m_calls, [this, request] {
+        if (request == m_openRequest)
+            setAsking(false);
+    });
 
     QDBusMessage call =
         QDBusMessage::createMethodCall(portal::service, portal::path, screenshotInterface, QStringLiteral("PickColor"));

@@ -31,6 +31,7 @@ void PortalRequest::finish(std::optional<QColor> color)
     const DesktopPicker::Picked done = std::move(m_done);
     m_done = nullptr;
     deleteLater();
+    Q_EMIT ended();
     done(color);
 }
 

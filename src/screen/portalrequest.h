@@ -23,6 +23,10 @@ public:
     // Asks the portal to close its picker, and ends the request with nothing.
     void close();
 
+Q_SIGNALS:
+    // Just before the caller gets its answer, however the request ends.
+    void ended();
+
 private:
     void answered(uint response, const QVariantMap &results);
 

@@ -5,9 +5,10 @@
 //   fakeportal VERSION red,green,blue [STALL]    answers with that colour (each 0..1)
 //   fakeportal VERSION cancel [STALL]            answers that the user cancelled
 //
-// STALL makes it a portal that does not answer: "version" holds every version query until
-// a line "answer" arrives on its standard input; "call" never answers PickColor; "response"
-// answers the call but never sends the Response signal.
+// STALL makes it a portal that does not answer, or not in order: "version" holds every
+// version query until a line "answer" arrives on its standard input; "call" never answers
+// PickColor; "response" answers the call but never sends the Response signal; "overtake"
+// sends the Response signal first and answers the call 200 ms later.
 //
 // It prints "ready" once the name is owned, "version" for each version query, "parent" and
 // the parent window of each PickColor request, and "close" and the path of each request
@@ -52,7 +53,7 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, PortalColor &colo
     return argument;
 }
 
-enum class Stall { None, Version, Call, Response };
+enum class Stall { None, Version, Call, Response, Overtake };
 
 void report(const QString &line)
 {
@@ -98,7 +99,11 @@ public:
         report(QStringLiteral("parent ") + (parentWindow.isEmpty() ? QStringLiteral("none") : parentWindow));
         if (m_stall == Stall::Call)
             return true;
-        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(path))));
+        const QDBusMessage reply = message.createReply(QVariant::fromValue(QDBusObjectPath(path)));
+        if (m_stall == Stall::Overtake)
+            QTimer::singleShot(200, [connection, reply] { connection.send(reply); });
+        else
+            connection.send(reply);
         if (m_stall == Stall::Response)
             return true;
 
@@ -110,7 +115,10 @@ public:
         if (m_answer)
             results.insert(QStringLiteral("color"), QVariant::fromValue(*m_answer));
         response << (m_answer ? success : cancelled) << results;
-        QTimer::singleShot(0, [connection, response]() mutable { connection.send(response); });
+        if (m_stall == Stall::Overtake)
+            connection.send(response);
+        else
+            QTimer::singleShot(0, [connection, response]() mutable { connection.send(response); });
         return true;
     }
 
@@ -146,6 +154,7 @@ int main(int argc, char *argv[])
     const Stall stall = stallName == QLatin1String("version") ? Stall::Version
         : stallName == QLatin1String("call")                  ? Stall::Call
         : stallName == QLatin1String("response")              ? Stall::Response
+        : stallName == QLatin1String("overtake")              ? Stall::Overtake
                                                               : Stall::None;
     if (!stallName.isEmpty() && stall == Stall::None)
         return 2;

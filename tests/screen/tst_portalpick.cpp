@@ -114,6 +114,18 @@ private Q_SLOTS:
         QVERIFY(window->currentColor() != inverted);
     }
 
+    // Qt may hand the window the portal's answer before the call's reply; the button still
+    // comes back once the pick has ended.
+    void answerBeforeTheCallsReplyEndsTheAsking()
+    {
+        startPortal(QStringLiteral("2"), QStringLiteral("0.2,0.4,0.6"), QStringLiteral("overtake"));
+        openWindow();
+        clickGrab();
+        QTRY_COMPARE(window->currentColor(), pigmora::packColor(51, 102, 153));
+        QTRY_VERIFY(grabButton()->isEnabled());
+        QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    }
+
     void unavailableWithoutAPortalThatPicks_data()
     {
         QTest::addColumn<QString>("version");
