@@ -23,8 +23,9 @@ programs=("$build/bench/startup/startup_bare_window" "$build/bench/startup/start
     "$build/src/pigmora" "--until-pointer-changes $build/src/pigmora --pick" "$@")
 
 scratch="$(mktemp -d)"
-# Xvfb picks a free display number itself and writes it to the given descriptor.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to the given descriptor; -noreset
+# keeps it as a desktop's server is between the programs.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
 for _ in $(seq 100); do

@@ -388,7 +388,8 @@ private Q_SLOTS:
         QProcess server;
         server.start(QStringLiteral("Xvfb"),
                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("640x480x%1").arg(depth), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                      QStringLiteral("640x480x%1").arg(depth), QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
+                      QStringLiteral("tcp")});
         QVERIFY(server.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return server.canReadLine(); }, 20000));
         const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());

@@ -90,10 +90,12 @@ private Q_SLOTS:
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
             environment.remove(QStringLiteral("DISPLAY"));
         } else {
+            // -noreset: a server that resets once the probe below disconnects drops a client
+            // that connects meanwhile.
             xServer.start(QStringLiteral("Xvfb"),
                           {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                           QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp")});
+                           QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-noreset"),
+                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             QVERIFY(xServer.waitForStarted());
             QVERIFY(QTest::qWaitFor([&] { return xServer.canReadLine(); }, finishTimeoutMs));
             environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + xServer.readLine().trimmed());
