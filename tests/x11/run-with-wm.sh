@@ -20,7 +20,10 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "the X server did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
-openbox --sm-disable >/dev/null 2>&1 &
+# The desktop's own settings, but without the animation of (un)minimizing: the frame glides
+# from the screen's edge first, which a test would read as the window's place.
+sed 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' /etc/xdg/openbox/rc.xml >"$work/openbox.xml"
+openbox --sm-disable --config-file "$work/openbox.xml" >/dev/null 2>&1 &
 wm_pid=$!
 # The window manager is ready once it names itself on the root window.
 for _ in $(seq 200); do
