@@ -2,6 +2,7 @@
 
 #include "fakecastmonitor.h"
 #include "fakecastsource.h"
+#include "fakeportalcolour.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -14,16 +15,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-// The D-Bus structures of the portal's answers: a colour (ddd), a point or size (ii), and a
+// The D-Bus structures of the portal's answers besides the colour: a point or size (ii), and a
 // stream (ua{sv}).
-struct FakePortalColour
-{
-    double red = 0;
-    double green = 0;
-    double blue = 0;
-};
-Q_DECLARE_METATYPE(FakePortalColour)
-
 struct FakeCastPair
 {
     int first = 0;
@@ -37,22 +30,6 @@ struct FakeCastStream
     QVariantMap properties;
 };
 Q_DECLARE_METATYPE(FakeCastStream)
-
-QDBusArgument &operator<<(QDBusArgument &argument, const FakePortalColour &colour)
-{
-    argument.beginStructure();
-    argument << colour.red << colour.green << colour.blue;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, FakePortalColour &colour)
-{
-    argument.beginStructure();
-    argument >> colour.red >> colour.green >> colour.blue;
-    argument.endStructure();
-    return argument;
-}
 
 QDBusArgument &operator<<(QDBusArgument &argument, const FakeCastPair &pair)
 {

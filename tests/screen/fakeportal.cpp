@@ -14,8 +14,9 @@
 // the parent window of each PickColor request, and "close" and the path of each request
 // the program closes.
 
+#include "fakeportalcolour.h"
+
 #include <QCoreApplication>
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -29,30 +30,6 @@
 #include <unistd.h>
 #include <vector>
 
-struct PortalColor
-{
-    double red = 0;
-    double green = 0;
-    double blue = 0;
-};
-Q_DECLARE_METATYPE(PortalColor)
-
-QDBusArgument &operator<<(QDBusArgument &argument, const PortalColor &color)
-{
-    argument.beginStructure();
-    argument << color.red << color.green << color.blue;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, PortalColor &color)
-{
-    argument.beginStructure();
-    argument >> color.red >> color.green >> color.blue;
-    argument.endStructure();
-    return argument;
-}
-
 enum class Stall { None, Version, Call, Response, Overtake };
 
 void report(const QString &line)
@@ -64,7 +41,7 @@ void report(const QString &line)
 class FakePortal : public QDBusVirtualObject
 {
 public:
-    FakePortal(uint version, std::optional<PortalColor> answer, Stall stall)
+    FakePortal(uint version, std::optional<FakePortalColour> answer, Stall stall)
         : m_version(version)
         , m_answer(answer)
         , m_stall(stall)
@@ -131,7 +108,7 @@ public:
 
 private:
     uint m_version;
-    std::optional<PortalColor> m_answer;
+    std::optional<FakePortalColour> m_answer;
     Stall m_stall;
     std::vector<QDBusMessage> m_heldQueries;
 };
@@ -139,16 +116,16 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    qDBusRegisterMetaType<PortalColor>();
+    qDBusRegisterMetaType<FakePortalColour>();
     const QStringList arguments = application.arguments();
     if (arguments.size() != 3 && arguments.size() != 4)
         return 2;
-    std::optional<PortalColor> answer;
+    std::optional<FakePortalColour> answer;
     if (arguments.at(2) != QLatin1String("cancel")) {
         const QStringList channels = arguments.at(2).split(QLatin1Char(','));
         if (channels.size() != 3)
             return 2;
-        answer = PortalColor{channels.at(0).toDouble(), channels.at(1).toDouble(), channels.at(2).toDouble()};
+        answer = FakePortalColour{channels.at(0).toDouble(), channels.at(1).toDouble(), channels.at(2).toDouble()};
     }
     const QString stallName = arguments.value(3);
     const Stall stall = stallName == QLatin1String("version") ? Stall::Version

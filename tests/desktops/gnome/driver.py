@@ -21,7 +21,7 @@ import gi
 gi.require_version('GdkPixbuf', '2.0')
 from gi.repository import GdkPixbuf  # noqa: E402
 
-from desktoppattern import pattern_misses  # noqa: E402
+from desktopdriver import DesktopDriver, run_command  # noqa: E402
 from screenimage import ScreenImage  # noqa: E402
 
 BTN_LEFT = 0x110
@@ -31,7 +31,7 @@ KEYSYMS = {'Escape': 0xff1b, 'Shift_L': 0xffe1}
 TO_CORNER = -100000.0
 
 
-class Desktop:
+class Desktop(DesktopDriver):
     """The screen through the shell's screenshots, and a pointer and keyboard of mutter's
     remote desktop."""
 
@@ -65,11 +65,6 @@ class Desktop:
         self._remote().NotifyPointerButton(BTN_LEFT, bool(down))
         time.sleep(0.05)
 
-    def click(self, x, y):
-        self.move(x, y)
-        self.button(True)
-        self.button(False)
-
     def key(self, name):
         keysym = dbus.UInt32(KEYSYMS[name])
         self._remote().NotifyKeyboardKeysym(keysym, True)
@@ -98,9 +93,6 @@ class Desktop:
         return ScreenImage.from_rows(picture.get_width(), picture.get_height(), picture.get_pixels(),
                                      picture.get_rowstride(), (0, 1, 2))
 
-    def pixel(self, x, y):
-        return self.image(x, y, 1, 1).rgb(0, 0)
-
     def _shell_property(self, name):
         shell = self.bus.get_object('org.gnome.Shell', '/org/gnome/Shell')
         return shell.Get('org.gnome.Shell', name, dbus_interface=dbus.PROPERTIES_IFACE)
@@ -117,21 +109,7 @@ class Desktop:
 
 def main(command, *arguments):
     desktop = Desktop()
-    numbers = [int(argument) for argument in arguments if argument.lstrip('-').isdigit()]
-    if command == 'pixel':
-        print('#%06x' % desktop.pixel(*numbers))
-    elif command == 'click':
-        desktop.click(*numbers)
-    elif command == 'key':
-        desktop.key(arguments[0])
-    elif command == 'leave-overview':
-        desktop.leave_overview()
-    elif command == 'check-pattern':
-        wrong = pattern_misses(desktop.image())
-        if wrong:
-            sys.exit('the pattern is not shown at %s' % wrong[:5])
-    else:
-        sys.exit(__doc__)
+    run_command(desktop, __doc__, command, arguments, {'leave-overview': desktop.leave_overview})
 
 
 if __name__ == '__main__':

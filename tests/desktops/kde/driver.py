@@ -16,7 +16,7 @@ import time
 
 import dbus
 
-from desktoppattern import pattern_misses
+from desktopdriver import DesktopDriver, run_command
 from screenimage import ScreenImage
 
 BTN_LEFT = 0x110
@@ -109,7 +109,7 @@ class FakeInput:
             time.sleep(0.05)
 
 
-class Desktop:
+class Desktop(DesktopDriver):
     """The screen through KWin's ScreenShot2, and a pointer and keyboard of fake input."""
 
     def __init__(self):
@@ -129,11 +129,6 @@ class Desktop:
     def button(self, down):
         self._fake_input().button(down)
 
-    def click(self, x, y):
-        self.move(x, y)
-        self.button(True)
-        self.button(False)
-
     def key(self, name):
         self._fake_input().key(name)
 
@@ -150,25 +145,10 @@ class Desktop:
         return ScreenImage.from_rows(int(answer['width']), int(answer['height']), data, int(answer['stride']),
                                      (2, 1, 0))
 
-    def pixel(self, x, y):
-        return self.image(x, y, 1, 1).rgb(0, 0)
 
 
 def main(command, *arguments):
-    desktop = Desktop()
-    numbers = [int(argument) for argument in arguments if argument.isdigit()]
-    if command == 'pixel':
-        print('#%06x' % desktop.pixel(*numbers))
-    elif command == 'click':
-        desktop.click(*numbers)
-    elif command == 'key':
-        desktop.key(arguments[0])
-    elif command == 'check-pattern':
-        wrong = pattern_misses(desktop.image())
-        if wrong:
-            sys.exit('the pattern is not shown at %s' % wrong[:5])
-    else:
-        sys.exit(__doc__)
+    run_command(Desktop(), __doc__, command, arguments)
 
 
 if __name__ == '__main__':
