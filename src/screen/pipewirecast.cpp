@@ -49,8 +49,10 @@ private:
 
 bool carriesPixels(const spa_buffer *buffer)
 {
+    if (buffer->n_datas == 0)
+        return false;
     const spa_data &data = buffer->datas[0];
-    return buffer->n_datas > 0 && data.data && data.chunk->size > 0 && !(data.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED);
+    return data.data && data.chunk->size > 0 && !(data.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED);
 }
 
 } // namespace
