@@ -62,7 +62,7 @@ std::optional<QString> keepWithWlCopy(const QString &text)
 // focus, which a pick never has: the session's own clipboard takes the code.
 std::optional<QString> keepOnClipboard(const QString &text)
 {
-    if (sessionDesktop() == Desktop::X11)
+    if (desktopProfile().kind == DesktopProfile::Kind::X11)
         return keepOnX11Clipboard(qgetenv("DISPLAY"), text);
     return keepWithWlCopy(text);
 }

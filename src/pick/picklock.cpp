@@ -1,5 +1,7 @@
 #include "pick/picklock.h"
 
+#include "screen/desktop.h"
+
 #include <QByteArray>
 
 #include <cerrno>
@@ -13,10 +15,8 @@ namespace {
 
 QByteArray lockPath()
 {
-    QByteArray display = qgetenv("WAYLAND_DISPLAY");
-    if (display.isEmpty())
-        display = qgetenv("DISPLAY");
-    // WAYLAND_DISPLAY may be a socket's full path.
+    QByteArray display = desktopProfile().display;
+    // A Wayland display may be a socket's full path.
     display.replace('/', '_');
     const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
     if (!runtimeDir.isEmpty())

@@ -2,11 +2,8 @@
 
 #include "colour/codeformats.h"
 #include "pick/lenspicture.h"
+#include "screen/desktop.h"
 #include "screen/markgap.h"
-
-#include <QGuiApplication>
-
-#include <wayland-client.h>
 
 namespace {
 
@@ -18,21 +15,6 @@ QString codeOf(int formatIndex, QColor colour)
     const std::string code =
         pigmora::colorCodeText(formatIndex, pigmora::packColor(colour.red(), colour.green(), colour.blue()));
     return QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
-}
-
-// A WAYLAND_DISPLAY left over in an X11 session makes it look like a Wayland one, where
-// only the desktop's own picker is left; the user is better told what is wrong.
-std::optional<QString> unreachableWaylandDisplay()
-{
-    const QByteArray name = qgetenv("WAYLAND_DISPLAY");
-    if (name.isEmpty() || qEnvironmentVariableIsSet("WAYLAND_SOCKET")
-        || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return std::nullopt;
-    if (wl_display *display = wl_display_connect(name.constData())) {
-        wl_display_disconnect(display);
-        return std::nullopt;
-    }
-    return QString::fromLocal8Bit(name);
 }
 
 } // namespace
@@ -57,10 +39,12 @@ void PickSession::start()
         m_eyedropper.start(Eyedropper::Session::Pick, QColor());
         return;
     }
-    if (const auto display = unreachableWaylandDisplay()) {
+    // Without live sampling, a WAYLAND_DISPLAY left over from another session is the likely
+    // cause; the user is better told what is wrong.
+    if (const QByteArray stale = desktopProfile().staleWaylandDisplay; !stale.isEmpty()) {
         Q_EMIT failed(QStringLiteral("дисплей Wayland «%1» недоступен: к нему нельзя подключиться. Если сеанс "
                                      "работает на X11, уберите переменную WAYLAND_DISPLAY.")
-                          .arg(*display));
+                          .arg(QString::fromLocal8Bit(stale)));
         return;
     }
     if (m_eyedropper.screen().desktopPicker()) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "screen/desktop.h"
+
 #include <QDBusConnection>
-#include <QGuiApplication>
 #include <QLatin1String>
 #include <QString>
 #include <QWindow>
@@ -29,7 +30,7 @@ inline QString requestPath(const QDBusConnection &bus, const QString &token)
 // Wayland windows.
 inline QString parentWindowId(QWindow *window)
 {
-    if (window && QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (window && desktopProfile().qtOnX11())
         return QStringLiteral("x11:") + QString::number(window->winId(), 16);
     return {};
 }

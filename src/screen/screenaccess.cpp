@@ -8,8 +8,6 @@
 #include "screen/wlrscreen.h"
 #include "screen/x11screen.h"
 
-#include <QGuiApplication>
-
 namespace {
 
 // wlroots compositors are known by the globals they offer, whatever their name.
@@ -25,7 +23,7 @@ std::unique_ptr<ScreenAccess> waylandAccess()
 
 std::unique_ptr<ScreenAccess> liveAccess()
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (desktopProfile().qtOnX11()) {
         if (auto x11 = X11ScreenAccess::create()) {
             qCDebug(lcScreen) << "using the X11 backend";
             return x11;
@@ -33,7 +31,7 @@ std::unique_ptr<ScreenAccess> liveAccess()
         qCDebug(lcScreen) << "using Qt's screen grab: the X11 backend cannot read this X server";
     } else {
         qCDebug(lcScreen) << "using Qt's screen grab: the X11 backend needs the xcb platform, not"
-                          << QGuiApplication::platformName();
+                          << desktopProfile().platform;
     }
     return std::make_unique<QtScreenAccess>();
 }
@@ -55,7 +53,7 @@ std::unique_ptr<ScreenAccess> createScreenAccess()
         return liveAccess();
     if (forced == "wlroots")
         return waylandAccess();
-    if (sessionDesktop() == Desktop::Wayland) {
+    if (desktopProfile().kind == DesktopProfile::Kind::Wayland) {
         qCDebug(lcScreen) << "a Wayland session: X11 and Qt's grab would see only X clients";
         return waylandAccess();
     }

@@ -1,10 +1,11 @@
 #include "shell/documents.h"
 
+#include "screen/desktop.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
 
@@ -22,8 +23,7 @@ void warnInvalidLink(const QUrl &target)
 // only that it started; whether the desktop could open the document is xdg-open's exit status.
 bool desktopOpensWithXdgOpen()
 {
-    const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+    return desktopProfile().qtOnX11() || desktopProfile().qtOnWayland();
 }
 
 // Runs xdg-open on the target and warns when it fails. The window carries on meanwhile: the

@@ -3,6 +3,7 @@
 #include "app/colorswatch.h"
 #include "app/errorbox.h"
 #include "app/systemcolors.h"
+#include "screen/desktop.h"
 #include "shell/settingsstore.h"
 #include "shell/visibleplace.h"
 
@@ -30,7 +31,7 @@ constexpr int largestFontPixels = 1000;
 // Where the platform places windows itself (Wayland), a stored place is kept but not used.
 bool canPlaceWindows()
 {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return !desktopProfile().qtOnWayland();
 }
 
 QColor qColorOf(TColor color)

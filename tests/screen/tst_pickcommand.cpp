@@ -534,6 +534,16 @@ private Q_SLOTS:
         finishPick(0, codeLine(0, rootpattern::expectedAt(pixel.x(), pixel.y())));
     }
 
+    // A WAYLAND_DISPLAY that nothing answers on is left over from another session: the X
+    // server is the desktop, and the pick reads it.
+    void staleWaylandDisplayPicksThroughX11()
+    {
+        startPick({}, {QStringLiteral("WAYLAND_DISPLAY=pigmora-gone-0")});
+        rootpattern::warpPointer(400, 300);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        finishPick(0, codeLine(0, rootpattern::expectedAt(400, 300)));
+    }
+
     void pickThatCannotBeginSaysWhy_data()
     {
         QTest::addColumn<QString>("heldByTheTest");
@@ -542,8 +552,6 @@ private Q_SLOTS:
         const QString held = QStringLiteral("другая программа держит указатель или клавиатуру");
         QTest::newRow("pointer held by another client") << QStringLiteral("pointer") << QStringList() << held;
         QTest::newRow("keyboard held by another client") << QStringLiteral("keyboard") << QStringList() << held;
-        QTest::newRow("stale WAYLAND_DISPLAY on X11") << QString() << QStringList{"WAYLAND_DISPLAY=pigmora-gone-0"}
-                                                      << QStringLiteral("дисплей Wayland «pigmora-gone-0» недоступен");
     }
 
     // A pick that cannot begin says why in Russian, and the pointer never shows the lens
