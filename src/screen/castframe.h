@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <vector>
+
 // The byte order of a cast frame's 32-bit pixels; the fourth byte is never read.
 enum class CastPixelOrder { Bgrx, Rgbx };
 
@@ -19,6 +21,16 @@ struct CastFrame
     QPoint origin;
 
     QRect area() const { return QRect(origin, size); }
+};
+
+// A monitor's frame copied out of the stream's buffer, rows packed.
+struct CastPicture
+{
+    std::vector<uchar> pixels;
+    QSize size;
+    CastPixelOrder order = CastPixelOrder::Bgrx;
+
+    CastFrame frameAt(QPoint origin) const { return {pixels.data(), qsizetype(size.width()) * 4, size, order, origin}; }
 };
 
 // Copies what `frame` shows of `rect` (desktop device pixels) into `into`, an opaque

@@ -11,6 +11,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 // Restore tokens came with version 4.
@@ -22,10 +24,27 @@ QString noCastWithPointer()
     return QStringLiteral("портал рабочего стола не даёт показа экрана с указателем");
 }
 
+// Deletes a QObject once control is back in the event loop: the object may be the one
+// whose callback got us here.
+template <typename T>
+void dropLater(QPointer<T> &object)
+{
+    if (object)
+        object->deleteLater();
+    object = nullptr;
+}
+
 } // namespace
 
 CastScreenAccess::CastScreenAccess()
+    : m_portalWatch(portal::service, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForOwnerChange)
 {
+    // A portal that went away (a crash, a restart while its dialog is open) answers nothing
+    // more about the session it held.
+    QObject::connect(&m_portalWatch, &QDBusServiceWatcher::serviceOwnerChanged, &m_context, [this] {
+        if (m_state == State::Asking || m_state == State::Casting)
+            fail(QStringLiteral("портал рабочего стола перезапустился; нажмите ещё раз"));
+    });
     querySupport();
 }
 
@@ -33,27 +52,29 @@ CastScreenAccess::~CastScreenAccess() = default;
 
 RegionCapture *CastScreenAccess::regionCapture()
 {
-    return casts() ? this : nullptr;
+    return m_state == State::PickOnly ? nullptr : this;
 }
 
 PointerFollower *CastScreenAccess::pointerFollower()
 {
-    return casts() ? this : nullptr;
+    return m_state == State::PickOnly ? nullptr : this;
 }
 
 OnDemandFrames *CastScreenAccess::onDemandFrames()
 {
-    return casts() ? this : nullptr;
+    return m_state == State::PickOnly ? nullptr : this;
 }
 
 QString CastScreenAccess::limitation() const
 {
-    if (casts())
+    if (m_state != State::PickOnly)
         return {};
     if (m_picker.isKnownMissing())
         return m_picker.limitation();
-    return QStringLiteral("Захват цвета (пипетка): %1, поэтому выбирается одна точка средствами рабочего стола; "
-                          "увеличение здесь недоступно")
+    // The desktop's picker opens at the press and takes a click of its own: a hold and
+    // release, as with live sampling, picks nothing there.
+    return QStringLiteral("Захват цвета (пипетка): %1, поэтому точка выбирается средствами рабочего стола: "
+                          "нажмите кнопку, затем щёлкните по нужной точке; увеличение здесь недоступно")
         .arg(m_pickOnlyReason);
 }
 
@@ -61,6 +82,37 @@ void CastScreenAccess::notifyChanges(std::function<void()> changed)
 {
     m_changed = changed;
     m_picker.notifyChanges(std::move(changed));
+}
+
+void CastScreenAccess::enter(State next)
+{
+    qCDebug(lcScreen) << "cast: state" << int(m_state) << "->" << int(next) << "; wanted" << m_wanted;
+    const State previous = m_state;
+    m_state = next;
+    if (next != State::Casting && m_frames) {
+        QObject::disconnect(m_frames, nullptr, &m_context, nullptr);
+        dropLater(m_frames);
+    }
+    if (next != State::Asking && next != State::Casting)
+        dropLater(m_session);
+
+    switch (next) {
+    case State::Probing:
+    case State::Casting: return;
+    case State::Idle:
+        if (m_consentForgotten) {
+            pickOnly(QStringLiteral("рабочий стол не запоминает разрешение на показ экрана"));
+            return;
+        }
+        if (m_wanted && previous == State::Probing)
+            ask(loadCastToken());
+        return;
+    case State::Asking: return;
+    case State::PickOnly:
+        if (m_changed)
+            m_changed();
+        return;
+    }
 }
 
 void CastScreenAccess::querySupport()
@@ -90,26 +142,18 @@ void CastScreenAccess::takeSupportAnswer(const QDBusMessage &answer)
     qCDebug(lcScreen) << "cast: ScreenCast portal version" << version << "cursor modes" << cursorModes
                       << answer.errorMessage();
     if (version >= firstVersionWithTokens && (cursorModes & portal::cursorAsMetadata)) {
-        m_support = Support::Casts;
-    } else {
-        pickOnly(noCastWithPointer());
-    }
-    if (!m_waitingForSupport)
+        enter(State::Idle);
         return;
-    m_waitingForSupport = false;
-    if (casts())
-        openSession();
-    else
-        lose(Loss::Reason::Unsupported);
+    }
+    pickOnly(noCastWithPointer());
+    lose(Loss::Reason::Unsupported);
 }
 
 void CastScreenAccess::pickOnly(const QString &why)
 {
     qCDebug(lcScreen) << "cast: only the desktop's picker from now on:" << why;
-    m_support = Support::PickOnly;
     m_pickOnlyReason = why;
-    if (m_changed)
-        m_changed();
+    enter(State::PickOnly);
 }
 
 void CastScreenAccess::startFrames(QWindow *dialogParent, Lost lost)
@@ -117,39 +161,47 @@ void CastScreenAccess::startFrames(QWindow *dialogParent, Lost lost)
     m_wanted = true;
     m_dialogParent = dialogParent;
     m_lost = std::move(lost);
-    switch (m_support) {
-    case Support::Casts: openSession(); return;
-    case Support::Unknown: m_waitingForSupport = true; return;
-    case Support::PickOnly:
+    switch (m_state) {
+    case State::Idle: ask(loadCastToken()); return;
+    // A press while the dialog of an earlier one is open waits for the user's answer to it.
+    case State::Probing:
+    case State::Asking:
+    case State::Casting: return;
+    case State::PickOnly:
         QMetaObject::invokeMethod(
             &m_context, [this] { lose(Loss::Reason::Unsupported); }, Qt::QueuedConnection);
         return;
     }
 }
 
-// A session still waiting for the user's consent is the one asked for again.
-void CastScreenAccess::openSession()
+void CastScreenAccess::stopFrames()
 {
-    if (m_session)
-        return;
-    m_granted = false;
-    const QString token = loadCastToken();
+    m_wanted = false;
+    m_lost = nullptr;
+    m_frameWaiter = nullptr;
+    if (m_state == State::Casting)
+        enter(State::Idle);
+}
+
+void CastScreenAccess::ask(const QString &token)
+{
+    enter(State::Asking);
     m_session = new ScreenCastSession(
         token, portal::parentWindowId(m_dialogParent), [this](const CastGrant &grant) { granted(grant); },
         [this, token](ScreenCastSession::Refusal refusal, const QString &message) {
-            const bool beforeGrant = !m_granted;
-            dropSession();
-            if (refusal == ScreenCastSession::Refusal::Declined) {
+            switch (refusal) {
+            case ScreenCastSession::Refusal::Declined:
                 pickOnly(QStringLiteral("показ экрана отклонён"));
                 lose(Loss::Reason::Refused);
-            } else if (beforeGrant) {
-                // A remembered consent the desktop will not honour is forgotten.
-                if (!token.isEmpty())
-                    storeCastToken({});
-                pickOnly(QStringLiteral("рабочий стол не начал показ экрана"));
-                lose(Loss::Reason::Refused);
-            } else {
-                lose(Loss::Reason::Failed, message);
+                return;
+            case ScreenCastSession::Refusal::TokenRefused:
+                // A remembered consent the desktop will not take counts as none: ask the user.
+                qCDebug(lcScreen) << "cast: the desktop refused the restore token";
+                storeCastToken({});
+                dropLater(m_session);
+                ask({});
+                return;
+            case ScreenCastSession::Refusal::Failed: fail(message); return;
             }
         },
         &m_context);
@@ -157,56 +209,44 @@ void CastScreenAccess::openSession()
 
 void CastScreenAccess::granted(const CastGrant &grant)
 {
-    m_granted = true;
-    if (grant.restoreToken.isEmpty())
-        m_tokenMissing = true;
-    else
+    m_consentForgotten = grant.restoreToken.isEmpty();
+    if (!m_consentForgotten)
         storeCastToken(grant.restoreToken);
-    qCDebug(lcScreen) << "cast: granted" << grant.streams.size() << "monitors; restore token"
-                      << !grant.restoreToken.isEmpty() << "; still wanted" << m_wanted;
+    qCDebug(lcScreen) << "cast: granted" << grant.streams.size() << "monitors; restore token" << !m_consentForgotten
+                      << "; still wanted" << m_wanted;
     if (!m_wanted) {
-        stopFrames();
+        enter(State::Idle);
         return;
     }
     QString error;
-    m_frames = PipeWireCast::connect(grant.pipeWire.fileDescriptor(), grant.streams, &error);
-    if (!m_frames) {
-        lose(Loss::Reason::Failed, error);
+    std::unique_ptr<PipeWireCast> frames =
+        PipeWireCast::connect(grant.pipeWire.fileDescriptor(), grant.streams, &error);
+    if (!frames) {
+        fail(error);
         return;
     }
-    QObject::connect(m_frames.get(), &PipeWireCast::firstFrame, &m_context, [this] { frameArrived(); });
-    QObject::connect(m_frames.get(), &PipeWireCast::failed, &m_context,
-                     [this](const QString &message) { lose(Loss::Reason::Failed, message); });
-    QObject::connect(m_frames.get(), &PipeWireCast::cursorMissing, &m_context, [this] {
+    m_frames = frames.release();
+    m_frames->setParent(&m_context);
+    m_pointerMonitor = 0;
+    enter(State::Casting);
+    QObject::connect(m_frames, &PipeWireCast::frameArrived, &m_context, [this] { frameArrived(); });
+    QObject::connect(m_frames, &PipeWireCast::failed, &m_context, [this](const QString &message) { fail(message); });
+    QObject::connect(m_frames, &PipeWireCast::cursorMissing, &m_context, [this] {
         pickOnly(QStringLiteral("рабочий стол не сообщает положение указателя в показе экрана"));
         lose(Loss::Reason::Refused);
     });
 }
 
-void CastScreenAccess::stopFrames()
+void CastScreenAccess::fail(const QString &message)
 {
-    m_wanted = false;
-    m_waitingForSupport = false;
-    m_lost = nullptr;
-    m_frameWaiter = nullptr;
-    m_frames.reset();
-    if (m_granted)
-        dropSession();
-    if (m_tokenMissing && casts())
-        pickOnly(QStringLiteral("рабочий стол не запоминает разрешение на показ экрана"));
-}
-
-void CastScreenAccess::dropSession()
-{
-    if (m_session)
-        m_session->deleteLater();
-    m_session = nullptr;
-    m_granted = false;
+    qCDebug(lcScreen) << "cast: failed:" << message;
+    enter(State::Idle);
+    lose(Loss::Reason::Failed, message);
 }
 
 void CastScreenAccess::lose(Loss::Reason reason, const QString &message)
 {
-    m_frames.reset();
+    m_frameWaiter = nullptr;
     if (!m_lost)
         return;
     const Lost lost = std::move(m_lost);
@@ -214,49 +254,77 @@ void CastScreenAccess::lose(Loss::Reason reason, const QString &message)
     lost({reason, message});
 }
 
+// No frame is coming before the desktop granted the cast; once it has, the wait is for a
+// frame of the monitor the pointer is on.
 void CastScreenAccess::whenFrame(int timeoutMs, std::function<void()> done)
 {
-    if (!m_frames || m_frames->hasFrame()) {
+    const std::optional<CastPointer> pointer = m_frames ? m_frames->pointer() : std::nullopt;
+    if (!m_frames || (pointer && m_frames->hasFrame(pointer->monitor))) {
         done();
         return;
     }
     m_frameWaiter = std::move(done);
     const int wait = ++m_frameWaits;
     QTimer::singleShot(timeoutMs, &m_context, [this, wait] {
-        if (wait == m_frameWaits)
-            frameArrived();
+        if (wait != m_frameWaits || !m_frameWaiter)
+            return;
+        const std::function<void()> waiter = std::move(m_frameWaiter);
+        m_frameWaiter = nullptr;
+        waiter();
     });
 }
 
 void CastScreenAccess::frameArrived()
 {
-    if (!m_frameWaiter)
+    if (!m_frameWaiter || !m_frames)
+        return;
+    const std::optional<CastPointer> pointer = m_frames->pointer();
+    if (!pointer || !m_frames->hasFrame(pointer->monitor))
         return;
     const std::function<void()> waiter = std::move(m_frameWaiter);
     m_frameWaiter = nullptr;
     waiter();
 }
 
+QRect CastScreenAccess::monitorArea(int monitor) const
+{
+    return QRect(m_frames->place(monitor).position, m_frames->frameSize(monitor));
+}
+
+// Only the pointer's monitor is read: another monitor's device grid may cover the same
+// pixels at another scale.
 QImage CastScreenAccess::capture(const QRect &rect)
 {
-    return m_frames ? m_frames->capture(rect) : QImage();
+    if (!m_frames)
+        return {};
+    return m_frames->capture(m_pointerMonitor, rect.translated(-m_frames->place(m_pointerMonitor).position));
 }
 
 QRect CastScreenAccess::displayAt(QPoint pixel) const
 {
-    return m_frames ? m_frames->displayAt(pixel) : QRect();
+    if (!m_frames)
+        return {};
+    const QRect area = monitorArea(m_pointerMonitor);
+    return area.contains(pixel) ? area : QRect();
 }
 
 // The cast's pixels are the only coordinates there are: a Wayland client cannot learn
-// where its own window is.
+// where its own window is. A pointer on a monitor without a frame yet reads as none, so
+// nothing unread is ever shown or picked.
 std::optional<PointerReading> CastScreenAccess::readPointer()
 {
-    if (!m_frames || !m_frames->hasFrame())
+    if (!m_frames)
         return std::nullopt;
-    const std::optional<QPoint> pixel = m_frames->pointerPixel();
-    if (!pixel)
+    const std::optional<CastPointer> pointer = m_frames->pointer();
+    if (!pointer || !m_frames->hasFrame(pointer->monitor))
         return std::nullopt;
-    return PointerReading{*pixel, *pixel};
+    m_pointerMonitor = pointer->monitor;
+    const CastStream place = m_frames->place(pointer->monitor);
+    const QSize frame = m_frames->frameSize(pointer->monitor);
+    const double scaleX = place.size.width() > 0 ? double(frame.width()) / place.size.width() : 1.0;
+    const double scaleY = place.size.height() > 0 ? double(frame.height()) / place.size.height() : 1.0;
+    const QPoint logical(int(std::floor(pointer->pixel.x() / scaleX)), int(std::floor(pointer->pixel.y() / scaleY)));
+    return PointerReading{place.position + pointer->pixel, place.position + logical};
 }
 
 PointerReading CastScreenAccess::readingAt(QPointF logicalPosition)

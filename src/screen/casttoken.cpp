@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 QString castTokenPath()
@@ -25,8 +27,17 @@ QString loadCastToken()
     QFile file(castTokenPath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    // A token is a short identifier; anything larger is not one of ours.
-    return QString::fromUtf8(file.read(1024)).trimmed();
+    // A token is a short identifier of visible ASCII; anything else is not one the desktop
+    // gave, and counts as none, so that the user is asked again.
+    constexpr qint64 longest = 256;
+    const QByteArray token = file.read(longest + 1).trimmed();
+    const bool identifier = !token.isEmpty() && token.size() <= longest
+        && std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+    if (!identifier) {
+        qCDebug(lcScreen) << "cast: the stored restore token is no token";
+        return {};
+    }
+    return QString::fromLatin1(token);
 }
 
 void storeCastToken(const QString &token)

@@ -11,12 +11,11 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <mutex>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -27,6 +26,9 @@ constexpr int cursorMetaSize(int side)
 {
     return int(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + side * side * 4;
 }
+
+// A sampling tick reads 25 times a second; a faster cast would only cost the compositor.
+constexpr int highestFrameRate = 30;
 
 void initPipeWire()
 {
@@ -57,12 +59,16 @@ bool carriesPixels(const spa_buffer *buffer)
 
 } // namespace
 
-// One monitor's stream. Every member is touched only with the loop locked: PipeWire calls
-// the handlers on its thread with the lock held.
+// One monitor's stream. Every member is touched only on PipeWire's thread, or with the loop
+// locked: PipeWire calls the handlers on its thread with the lock held.
 class PipeWireStreamReceiver
 {
 public:
-    PipeWireStreamReceiver(PipeWireCast &owner, const CastStream &stream) : m_owner(owner), m_place(stream) { }
+    PipeWireStreamReceiver(PipeWireCast &owner, int monitor, const CastStream &stream)
+        : m_owner(owner)
+        , m_monitor(monitor)
+        , m_place(stream)
+    { }
 
     ~PipeWireStreamReceiver()
     {
@@ -100,7 +106,7 @@ public:
         spa_rectangle smallest = SPA_RECTANGLE(1, 1);
         spa_rectangle largest = SPA_RECTANGLE(16384, 16384);
         spa_fraction anyRate = SPA_FRACTION(0, 1);
-        spa_fraction fastest = SPA_FRACTION(1000, 1);
+        spa_fraction fastest = SPA_FRACTION(highestFrameRate, 1);
         const spa_pod *format = static_cast<const spa_pod *>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
             SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
@@ -108,16 +114,12 @@ public:
             SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA,
                                    SPA_VIDEO_FORMAT_RGBx, SPA_VIDEO_FORMAT_RGBA),
             SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &smallest, &largest),
-            SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&anyRate, &anyRate, &fastest)));
+            SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&anyRate, &anyRate, &fastest),
+            SPA_FORMAT_VIDEO_maxFramerate, SPA_POD_CHOICE_RANGE_Fraction(&fastest, &anyRate, &fastest)));
         return pw_stream_connect(m_stream, PW_DIRECTION_INPUT, m_place.node,
                                  pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), &format, 1)
             >= 0;
     }
-
-    bool hasFrame() const { return m_frame.has_value(); }
-    const std::optional<QPoint> &pointer() const { return m_pointer; }
-    QRect area() const { return QRect(m_place.position, m_frameSize.isEmpty() ? m_place.size : m_frameSize); }
-    const std::optional<CastFrame> &frame() const { return m_frame; }
 
 private:
     void stateChanged(pw_stream_state state, const char *error)
@@ -183,26 +185,34 @@ private:
         }
         if (!newest)
             return;
-        const bool copied = keepPixels(newest->buffer->datas[0]);
+        std::shared_ptr<const CastPicture> picture = copyPixels(newest->buffer->datas[0]);
         const bool withCursor = spa_buffer_find_meta(newest->buffer, SPA_META_Cursor) != nullptr;
         pw_stream_queue_buffer(m_stream, newest);
-        if (copied)
-            m_owner.frameArrived(withCursor);
+        if (picture)
+            m_owner.publishPicture(m_monitor, std::move(picture), withCursor);
     }
 
-    bool keepPixels(const spa_data &data)
+    // Copies into the picture handed over the time before last, unless a reader still holds it.
+    std::shared_ptr<const CastPicture> copyPixels(const spa_data &data)
     {
         const qsizetype rowBytes = qsizetype(m_frameSize.width()) * 4;
         const qsizetype stride = data.chunk->stride ? data.chunk->stride : rowBytes;
         const qsizetype needed = stride * (m_frameSize.height() - 1) + rowBytes;
         if (m_frameSize.isEmpty() || stride < rowBytes || data.chunk->offset + needed > data.maxsize)
-            return false;
-        m_pixels.resize(size_t(rowBytes * m_frameSize.height()));
+            return nullptr;
+        if (!m_spare || m_spare.use_count() > 1)
+            m_spare = std::make_shared<CastPicture>();
+        CastPicture &picture = *m_spare;
+        picture.size = m_frameSize;
+        picture.order = m_order;
+        picture.pixels.resize(size_t(rowBytes * m_frameSize.height()));
         const auto *source = static_cast<const uchar *>(data.data) + data.chunk->offset;
         for (int row = 0; row < m_frameSize.height(); ++row)
-            std::memcpy(m_pixels.data() + row * rowBytes, source + row * stride, size_t(rowBytes));
-        m_frame = CastFrame{m_pixels.data(), rowBytes, m_frameSize, m_order, m_place.position};
-        return true;
+            std::memcpy(picture.pixels.data() + row * rowBytes, source + row * stride, size_t(rowBytes));
+        std::shared_ptr<const CastPicture> copied = std::move(m_spare);
+        m_spare = std::const_pointer_cast<CastPicture>(m_handedOver);
+        m_handedOver = copied;
+        return copied;
     }
 
     void readCursor(spa_buffer *buffer)
@@ -213,21 +223,28 @@ private:
             return;
         // An invalid cursor is one this monitor does not show.
         if (spa_meta_cursor_is_valid(cursor))
-            m_pointer = m_place.position + QPoint(cursor->position.x, cursor->position.y);
+            m_owner.publishCursor(m_monitor, QPoint(cursor->position.x, cursor->position.y));
         else
-            m_pointer.reset();
+            m_owner.publishCursor(m_monitor, std::nullopt);
     }
 
     PipeWireCast &m_owner;
+    const int m_monitor;
     const CastStream m_place;
     pw_stream *m_stream = nullptr;
     spa_hook m_listener{};
-    std::vector<uchar> m_pixels;
-    std::optional<CastFrame> m_frame;
+    std::shared_ptr<const CastPicture> m_handedOver;
+    std::shared_ptr<CastPicture> m_spare;
     QSize m_frameSize;
     CastPixelOrder m_order = CastPixelOrder::Bgrx;
-    std::optional<QPoint> m_pointer;
     bool m_streaming = false;
+};
+
+// PipeWire's own connection: its errors, a daemon gone among them, end the cast even before
+// any stream has started.
+struct PipeWireCast::CoreListener
+{
+    spa_hook hook{};
 };
 
 PipeWireCast::PipeWireCast() = default;
@@ -243,6 +260,8 @@ std::unique_ptr<PipeWireCast> PipeWireCast::connect(int pipeWireFd, const QList<
         *error = QStringLiteral("PipeWire не запустился");
         return nullptr;
     }
+    cast->m_places = streams;
+    cast->m_shared.resize(size_t(streams.size()));
     const LoopLock lock(cast->m_loop);
     const int connection = fcntl(pipeWireFd, F_DUPFD_CLOEXEC, 3);
     cast->m_core = connection < 0 ? nullptr : pw_context_connect_fd(cast->m_context, connection, nullptr, 0);
@@ -250,10 +269,24 @@ std::unique_ptr<PipeWireCast> PipeWireCast::connect(int pipeWireFd, const QList<
         *error = QStringLiteral("PipeWire недоступен через соединение портала");
         return nullptr;
     }
-    for (const CastStream &stream : streams) {
-        cast->m_receivers.push_back(std::make_unique<PipeWireStreamReceiver>(*cast, stream));
+    static const pw_core_events coreEvents = [] {
+        pw_core_events e{};
+        e.version = PW_VERSION_CORE_EVENTS;
+        e.error = [](void *self, uint32_t id, int, int result, const char *message) {
+            qCDebug(lcScreen) << "cast: PipeWire error on" << id << result << message;
+            if (id == PW_ID_CORE)
+                static_cast<PipeWireCast *>(self)->postFailure(
+                    result == -EPIPE ? QStringLiteral("PipeWire прекратил показ экрана")
+                                     : QStringLiteral("показ экрана прервался: %1").arg(QString::fromUtf8(message)));
+        };
+        return e;
+    }();
+    cast->m_coreListener = std::make_unique<CoreListener>();
+    pw_core_add_listener(cast->m_core, &cast->m_coreListener->hook, &coreEvents, cast.get());
+    for (int monitor = 0; monitor < streams.size(); ++monitor) {
+        cast->m_receivers.push_back(std::make_unique<PipeWireStreamReceiver>(*cast, monitor, streams.at(monitor)));
         if (!cast->m_receivers.back()->connect(cast->m_core)) {
-            *error = QStringLiteral("поток показа экрана %1 не подключился").arg(stream.node);
+            *error = QStringLiteral("поток показа экрана %1 не подключился").arg(streams.at(monitor).node);
             return nullptr;
         }
     }
@@ -267,6 +300,8 @@ PipeWireCast::~PipeWireCast()
     {
         const LoopLock lock(m_loop);
         m_receivers.clear();
+        if (m_coreListener)
+            spa_hook_remove(&m_coreListener->hook);
         if (m_core)
             pw_core_disconnect(m_core);
     }
@@ -276,56 +311,76 @@ PipeWireCast::~PipeWireCast()
     pw_thread_loop_destroy(m_loop);
 }
 
-bool PipeWireCast::hasFrame() const
+std::optional<CastPointer> PipeWireCast::pointer() const
 {
-    const LoopLock lock(m_loop);
-    return std::any_of(m_receivers.begin(), m_receivers.end(), [](const auto &r) { return r->hasFrame(); });
-}
-
-std::optional<QPoint> PipeWireCast::pointerPixel() const
-{
-    const LoopLock lock(m_loop);
-    for (const auto &receiver : m_receivers) {
-        if (receiver->pointer())
-            return receiver->pointer();
+    const std::lock_guard lock(m_sharedLock);
+    std::optional<CastPointer> pointer;
+    quint64 entered = 0;
+    for (size_t monitor = 0; monitor < m_shared.size(); ++monitor) {
+        const Shared &shared = m_shared[monitor];
+        if (shared.cursor && (!pointer || shared.entered > entered)) {
+            pointer = CastPointer{int(monitor), *shared.cursor};
+            entered = shared.entered;
+        }
     }
-    return std::nullopt;
+    return pointer;
 }
 
-QImage PipeWireCast::capture(const QRect &rect) const
+bool PipeWireCast::hasFrame(int monitor) const
 {
+    const std::lock_guard lock(m_sharedLock);
+    return m_shared.at(size_t(monitor)).picture != nullptr;
+}
+
+QImage PipeWireCast::capture(int monitor, const QRect &rect) const
+{
+    std::shared_ptr<const CastPicture> picture;
+    {
+        const std::lock_guard lock(m_sharedLock);
+        picture = m_shared.at(size_t(monitor)).picture;
+    }
+    if (!picture)
+        return {};
     QImage image(rect.size(), QImage::Format_RGB32);
     image.fill(Qt::black);
-    const LoopLock lock(m_loop);
-    for (const auto &receiver : m_receivers) {
-        if (const std::optional<CastFrame> frame = receiver->frame())
-            copyFrameRegion(*frame, rect, image);
-    }
+    copyFrameRegion(picture->frameAt(QPoint()), rect, image);
     return image;
 }
 
-QRect PipeWireCast::displayAt(QPoint pixel) const
+CastStream PipeWireCast::place(int monitor) const
 {
-    const LoopLock lock(m_loop);
-    for (const auto &receiver : m_receivers) {
-        if (receiver->area().contains(pixel))
-            return receiver->area();
-    }
-    return {};
+    return m_places.at(monitor);
+}
+
+QSize PipeWireCast::frameSize(int monitor) const
+{
+    const std::lock_guard lock(m_sharedLock);
+    const std::shared_ptr<const CastPicture> &picture = m_shared.at(size_t(monitor)).picture;
+    return picture ? picture->size : m_places.at(monitor).size;
 }
 
 // Called on PipeWire's thread; the signals are emitted on this object's own.
-void PipeWireCast::frameArrived(bool withCursor)
+void PipeWireCast::publishPicture(int monitor, std::shared_ptr<const CastPicture> picture, bool withCursor)
 {
+    {
+        const std::lock_guard lock(m_sharedLock);
+        m_shared[size_t(monitor)].picture = std::move(picture);
+    }
     if (!m_cursorChecked) {
         m_cursorChecked = true;
         if (!withCursor)
             post([this] { Q_EMIT cursorMissing(); });
     }
-    if (!m_firstFrameSeen) {
-        m_firstFrameSeen = true;
-        post([this] { Q_EMIT firstFrame(); });
-    }
+    post([this] { Q_EMIT frameArrived(); });
+}
+
+void PipeWireCast::publishCursor(int monitor, std::optional<QPoint> cursor)
+{
+    const std::lock_guard lock(m_sharedLock);
+    Shared &shared = m_shared[size_t(monitor)];
+    if (cursor && !shared.cursor)
+        shared.entered = ++m_events;
+    shared.cursor = cursor;
 }
 
 void PipeWireCast::post(std::function<void()> emitSignal)

@@ -18,6 +18,9 @@ constexpr QLatin1String sessionInterface("org.freedesktop.portal.Session");
 constexpr uint monitorSources = 1;
 // The grant lasts until the user revokes it.
 constexpr uint persistUntilRevoked = 2;
+// Each call is answered at once (the user's answer comes later, as a signal), so a portal
+// that takes longer has stalled.
+constexpr int callTimeoutMs = 5000;
 
 QString unanswered()
 {
@@ -72,7 +75,7 @@ ScreenCastSession::ScreenCastSession(const QString &restoreToken, const QString 
 {
     static int sessions = 0;
     request(QStringLiteral("CreateSession"), {},
-            {{QStringLiteral("session_handle_token"), QStringLiteral("pigmora%1").arg(++sessions)}},
+            {{QStringLiteral("session_handle_token"), QStringLiteral("pigmora%1").arg(++sessions)}}, Refusal::Failed,
             [this](const QVariantMap &created) { selectSources(created); });
 }
 
@@ -85,7 +88,8 @@ ScreenCastSession::~ScreenCastSession()
     m_bus.send(QDBusMessage::createMethodCall(portal::service, m_session, sessionInterface, QStringLiteral("Close")));
 }
 
-void ScreenCastSession::request(const QString &method, QVariantList arguments, QVariantMap options, Next next)
+void ScreenCastSession::request(const QString &method, QVariantList arguments, QVariantMap options, Refusal failure,
+                                Next next)
 {
     const QString token = QStringLiteral("pigmoraCast%1").arg(++m_requests);
     options.insert(QStringLiteral("handle_token"), token);
@@ -93,7 +97,7 @@ void ScreenCastSession::request(const QString &method, QVariantList arguments, Q
     // Listen before calling, so that a quick answer is not lost.
     auto *response = new PortalResponse(
         m_bus, portal::requestPath(m_bus, token),
-        [this, method, next](uint code, const QVariantMap &results) {
+        [this, method, failure, next](uint code, const QVariantMap &results) {
             qCDebug(lcScreen) << "cast:" << method << "answered" << code;
             constexpr uint success = 0;
             constexpr uint cancelled = 1;
@@ -102,20 +106,20 @@ void ScreenCastSession::request(const QString &method, QVariantList arguments, Q
             else if (code == cancelled)
                 end(Refusal::Declined, QString());
             else
-                end(Refusal::Failed, unanswered());
+                end(failure, unanswered());
         },
         this);
     QDBusMessage call =
         QDBusMessage::createMethodCall(portal::service, portal::path, portal::screenCastInterface, method);
     call.setArguments(arguments);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), response);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), response);
     connect(watcher, &QDBusPendingCallWatcher::finished, response,
-            [this, response, method](QDBusPendingCallWatcher *w) {
+            [this, response, method, failure](QDBusPendingCallWatcher *w) {
                 const QDBusPendingReply<QDBusObjectPath> reply = *w;
                 w->deleteLater();
                 if (reply.isError()) {
                     qCDebug(lcScreen) << "cast:" << method << "failed:" << reply.error().message();
-                    end(Refusal::Failed, unanswered());
+                    end(failure, unanswered());
                     return;
                 }
                 response->follow(reply.value().path());
@@ -136,14 +140,16 @@ void ScreenCastSession::selectSources(const QVariantMap &created)
     };
     if (!m_restoreToken.isEmpty())
         options.insert(QStringLiteral("restore_token"), m_restoreToken);
-    request(QStringLiteral("SelectSources"), {QVariant::fromValue(QDBusObjectPath(m_session))}, options,
+    // The portal checks the token here; an unknown one it just ignores.
+    const Refusal failure = m_restoreToken.isEmpty() ? Refusal::Failed : Refusal::TokenRefused;
+    request(QStringLiteral("SelectSources"), {QVariant::fromValue(QDBusObjectPath(m_session))}, options, failure,
             [this](const QVariantMap &) { start(); });
 }
 
 void ScreenCastSession::start()
 {
     request(QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(m_session)), m_parentWindow}, {},
-            [this](const QVariantMap &started) { openPipeWire(started); });
+            Refusal::Failed, [this](const QVariantMap &started) { openPipeWire(started); });
 }
 
 void ScreenCastSession::openPipeWire(const QVariantMap &started)
@@ -158,7 +164,7 @@ void ScreenCastSession::openPipeWire(const QVariantMap &started)
     QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, portal::screenCastInterface,
                                                        QStringLiteral("OpenPipeWireRemote"));
     call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap();
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, callTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, grant](QDBusPendingCallWatcher *w) mutable {
         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *w;
         w->deleteLater();

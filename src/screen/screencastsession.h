@@ -30,7 +30,11 @@ class ScreenCastSession : public QObject
     Q_OBJECT
 
 public:
-    enum class Refusal { Declined, Failed };
+    enum class Refusal {
+        Declined, // the user said no
+        TokenRefused, // the desktop would not take the restore token given
+        Failed
+    };
     using Granted = std::function<void(const CastGrant &grant)>;
     // Called at most once, before or after the grant: the user declined, or the cast could
     // not start or was ended by the desktop (`message` says why).
@@ -49,7 +53,8 @@ private:
     using Next = std::function<void(const QVariantMap &results)>;
 
     // Calls a ScreenCast method that answers through a portal request.
-    void request(const QString &method, QVariantList arguments, QVariantMap options, Next next);
+    // A failure is `failure`; a cancel is the user's.
+    void request(const QString &method, QVariantList arguments, QVariantMap options, Refusal failure, Next next);
     void selectSources(const QVariantMap &created);
     void start();
     void openPipeWire(const QVariantMap &started);

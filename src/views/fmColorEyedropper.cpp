@@ -1,6 +1,7 @@
 #include "app/fmColor.h"
 
 #include "app/appicon.h"
+#include "app/errorbox.h"
 #include "colour/tcolor.h"
 #include "views/eyedropper.h"
 #include "views/grabbutton.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -108,6 +110,10 @@ void TfrmColorPick::samplingFinished(const EyedropperResult &result)
     releaseChangesHeldBySampling();
     if (result.outcome != EyedropperResult::Outcome::Picked)
         setCurrentColor(colorOf(result.colour.rgb()));
+    // Said beside the button rather than in a box: the user is in the middle of a gesture.
+    if (result.outcome == EyedropperResult::Outcome::Failed && !result.message.isEmpty())
+        QToolTip::showText(btnGrab->mapToGlobal(QPoint(0, btnGrab->height())),
+                           withClosingFullStop(QStringLiteral("Пипетка остановлена: ") + result.message), btnGrab);
     if (result.desktopPickerInstead)
         abfColorPicker1->pickFromDesktop(windowHandle());
 }

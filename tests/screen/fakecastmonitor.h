@@ -4,7 +4,7 @@
 #include <QRgb>
 #include <QSize>
 
-// The one monitor the fake ScreenCast portal (fakescreencast) shares, and the picture of its
+// The monitors the fake ScreenCast portal (fakescreencast) shares, and the pictures of their
 // frames, for the fake and the tests that read them.
 namespace fakecast {
 
@@ -26,6 +26,19 @@ constexpr QPoint firstPointer(40, 30);
 constexpr QRgb pixel(int x, int y, int frame)
 {
     return qRgb(x & 0xFF, y & 0xFF, (x >> 8) << 7 | (frame * 13) % 128);
+}
+
+// The second monitor of --scaled-monitor: at scale 2, left of the first, so that its device
+// pixels counted from its place reach far into the first monitor's.
+constexpr QPoint scaledPosition(20, 50);
+constexpr QSize scaledSize(80, 100);
+constexpr int scaledScale = 2;
+constexpr QSize scaledFrameSize(scaledSize.width() * scaledScale, scaledSize.height() * scaledScale);
+
+// Its frames differ from the first monitor's at every pixel.
+constexpr QRgb scaledPixel(int x, int y, int frame)
+{
+    return qRgb(255 - (x & 0xFF), 255 - (y & 0xFF), (frame * 13) % 128);
 }
 
 // What a buffer marked corrupted carries: a colour no frame has anywhere.

@@ -105,9 +105,11 @@ QString objectPath(const QString &kind, const QString &sender, const QString &to
 
 } // namespace
 
-FakeCastPortal::FakeCastPortal(const QDBusConnection &bus, FakeCastSource &source, const FakeCastPortalOptions &options)
+FakeCastPortal::FakeCastPortal(const QDBusConnection &bus, FakeCastSource &source, FakeCastSource *scaled,
+                               const FakeCastPortalOptions &options)
     : m_bus(bus)
     , m_source(source)
+    , m_scaled(scaled)
     , m_options(options)
 {
     qDBusRegisterMetaType<FakePortalColour>();
@@ -286,28 +288,44 @@ void FakeCastPortal::answerStart(const QString &request, const QString &session)
         return;
     }
     m_source.open([this, request, session](quint32 node) {
-        if (!m_sessions.contains(session))
+        if (!m_scaled) {
+            grant(request, session, {node});
             return;
-        Session &started = m_sessions[session];
-        started.started = true;
+        }
+        m_scaled->open([this, request, session, node](quint32 scaledNode) {
+            grant(request, session, {node, scaledNode});
+        });
+    });
+}
+
+// Places are logical, as GNOME's logical layout gives them; the scaled monitor's frames are
+// twice its size.
+void FakeCastPortal::grant(const QString &request, const QString &session, const QList<quint32> &nodes)
+{
+    if (!m_sessions.contains(session))
+        return;
+    Session &started = m_sessions[session];
+    started.started = true;
+    const auto streamOf = [](quint32 node, QPoint position, QSize size) {
         const QVariantMap properties{
-            {QStringLiteral("position"),
-             QVariant::fromValue(FakeCastPair{fakecast::position.x(), fakecast::position.y()})},
-            {QStringLiteral("size"),
-             QVariant::fromValue(FakeCastPair{fakecast::size.width(), fakecast::size.height()})},
+            {QStringLiteral("position"), QVariant::fromValue(FakeCastPair{position.x(), position.y()})},
+            {QStringLiteral("size"), QVariant::fromValue(FakeCastPair{size.width(), size.height()})},
             {QStringLiteral("source_type"), monitorSources},
         };
-        QVariantMap results{
-            {QStringLiteral("streams"), QVariant::fromValue(QList<FakeCastStream>{{node, properties}})}};
-        // Only a grant the caller asked to keep has a token.
-        QString token = QStringLiteral("none");
-        if (m_options.givesRestoreToken && started.persists) {
-            token = QStringLiteral("token-%1").arg(++m_tokens);
-            results.insert(QStringLiteral("restore_token"), token);
-        }
-        Q_EMIT happened(QStringLiteral("started node=%1 restore_token=%2").arg(node).arg(token));
-        respond(request, success, results);
-    });
+        return FakeCastStream{node, properties};
+    };
+    QList<FakeCastStream> streams{streamOf(nodes.at(0), fakecast::position, fakecast::size)};
+    if (nodes.size() > 1)
+        streams << streamOf(nodes.at(1), fakecast::scaledPosition, fakecast::scaledSize);
+    QVariantMap results{{QStringLiteral("streams"), QVariant::fromValue(streams)}};
+    // Only a grant the caller asked to keep has a token.
+    QString token = QStringLiteral("none");
+    if (m_options.givesRestoreToken && started.persists) {
+        token = QStringLiteral("token-%1").arg(++m_tokens);
+        results.insert(QStringLiteral("restore_token"), token);
+    }
+    Q_EMIT happened(QStringLiteral("started node=%1 restore_token=%2").arg(nodes.at(0)).arg(token));
+    respond(request, success, results);
 }
 
 void FakeCastPortal::openPipeWireRemote(const QDBusMessage &message)
@@ -350,8 +368,11 @@ void FakeCastPortal::closeSession(const QDBusMessage &message)
         refuse(message, QStringLiteral("no such session of the caller"));
         return;
     }
-    if (session->started || m_heldSession == message.path())
+    if (session->started || m_heldSession == message.path()) {
         m_source.close();
+        if (m_scaled)
+            m_scaled->close();
+    }
     m_sessions.erase(session);
     Q_EMIT happened(QStringLiteral("close"));
     m_bus.send(message.createReply());

@@ -23,8 +23,8 @@ struct FakeCastPortalOptions
 };
 
 // The desktop portal's org.freedesktop.portal.Desktop object as a screen-casting desktop
-// has it: the ScreenCast interface with its Request and Session objects, casting the one
-// monitor of a FakeCastSource, and Screenshot's PickColor, which answers one fixed colour
+// has it: the ScreenCast interface with its Request and Session objects, casting the
+// monitors of its FakeCastSources, and Screenshot's PickColor, which answers one fixed colour
 // (0.2, 0.4, 0.6). It checks the calls as the real portal does (signatures, option types,
 // order, the caller's own session) and refuses a wrong one with an error reply.
 class FakeCastPortal : public QDBusVirtualObject
@@ -32,7 +32,9 @@ class FakeCastPortal : public QDBusVirtualObject
     Q_OBJECT
 
 public:
-    FakeCastPortal(const QDBusConnection &bus, FakeCastSource &source, const FakeCastPortalOptions &options);
+    // Casts `source`'s monitor, and `scaled`'s after it when there is one.
+    FakeCastPortal(const QDBusConnection &bus, FakeCastSource &source, FakeCastSource *scaled,
+                   const FakeCastPortalOptions &options);
 
     QString introspect(const QString &) const override { return {}; }
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
@@ -58,6 +60,7 @@ private:
     void selectSources(const QDBusMessage &message);
     void start(const QDBusMessage &message);
     void answerStart(const QString &request, const QString &session);
+    void grant(const QString &request, const QString &session, const QList<quint32> &nodes);
     void openPipeWireRemote(const QDBusMessage &message);
     void closeSession(const QDBusMessage &message);
     void pickColor(const QDBusMessage &message);
@@ -71,6 +74,7 @@ private:
 
     QDBusConnection m_bus;
     FakeCastSource &m_source;
+    FakeCastSource *m_scaled;
     FakeCastPortalOptions m_options;
     QMap<QString, Session> m_sessions;
     // The session whose Start waits for answerHeldStart(), and its request.

@@ -18,9 +18,7 @@
 
 namespace {
 
-constexpr int stride = fakecast::size.width() * 4;
 constexpr int maxBuffers = 8;
-constexpr int frameBytes = stride * fakecast::size.height();
 
 // The pointer's picture, sent along when the consumer's cursor metadata has room for it.
 constexpr int pointerSide = 16;
@@ -39,12 +37,20 @@ quint64 monotonicNs()
     return quint64(now.tv_sec) * 1000000000u + quint64(now.tv_nsec);
 }
 
-// BGRx with the fourth byte 0: a consumer that takes it for alpha gets transparent pixels.
-void fillFrame(uchar *pixels, const std::function<QRgb(int x, int y)> &colourAt)
+} // namespace
+
+QSize FakeCastSource::frameSize() const
 {
-    for (int y = 0; y < fakecast::size.height(); ++y) {
+    return m_options.scaled ? fakecast::scaledFrameSize : fakecast::size;
+}
+
+// BGRx with the fourth byte 0: a consumer that takes it for alpha gets transparent pixels.
+void FakeCastSource::fillFrame(uchar *pixels, const std::function<QRgb(int x, int y)> &colourAt) const
+{
+    const int stride = frameSize().width() * 4;
+    for (int y = 0; y < frameSize().height(); ++y) {
         uchar *row = pixels + y * stride;
-        for (int x = 0; x < fakecast::size.width(); ++x) {
+        for (int x = 0; x < frameSize().width(); ++x) {
             const QRgb colour = colourAt(x, y);
             row[x * 4] = uchar(qBlue(colour));
             row[x * 4 + 1] = uchar(qGreen(colour));
@@ -54,11 +60,10 @@ void fillFrame(uchar *pixels, const std::function<QRgb(int x, int y)> &colourAt)
     }
 }
 
-} // namespace
-
 FakeCastSource::FakeCastSource(const FakeCastSourceOptions &options)
     : m_options(options)
     , m_pointer(fakecast::firstPointer)
+    , m_pointerShown(!options.scaled)
 {
     pw_init(nullptr, nullptr);
     m_loop = pw_loop_new(nullptr);
@@ -110,7 +115,7 @@ void FakeCastSource::open(std::function<void(quint32 node)> ready)
 
     uint8_t storage[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
-    spa_rectangle frameSize = SPA_RECTANGLE(fakecast::size.width(), fakecast::size.height());
+    spa_rectangle frameSize = SPA_RECTANGLE(uint32_t(this->frameSize().width()), uint32_t(this->frameSize().height()));
     // Frames come when something changed, at no fixed rate.
     spa_fraction variableRate = SPA_FRACTION(0, 1);
     spa_fraction fastest = SPA_FRACTION(60, 1);
@@ -169,6 +174,8 @@ void FakeCastSource::formatChanged(const spa_pod *)
     uint8_t storage[1024];
     spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
     const int dataType = m_options.ownMemFd ? 1 << SPA_DATA_MemFd : 1 << SPA_DATA_MemPtr;
+    const int stride = frameSize().width() * 4;
+    const int frameBytes = stride * frameSize().height();
     const spa_pod *params[3];
     uint32_t count = 0;
     params[count++] = static_cast<const spa_pod *>(spa_pod_builder_add_object(
@@ -196,6 +203,7 @@ void FakeCastSource::addBuffer(pw_buffer *buffer)
         Q_EMIT happened(QStringLiteral("error the consumer takes no memfd buffers"));
         return;
     }
+    const int frameBytes = frameSize().width() * 4 * frameSize().height();
     const int fd = memfd_create("pigmora-fake-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0 || ftruncate(fd, frameBytes) < 0) {
         Q_EMIT happened(QStringLiteral("error no memfd for a buffer"));
@@ -230,6 +238,13 @@ void FakeCastSource::removeBuffer(pw_buffer *buffer)
 void FakeCastSource::movePointer(QPoint pixel)
 {
     m_pointer = pixel;
+    m_pointerShown = true;
+    send(Content::PointerOnly);
+}
+
+void FakeCastSource::hidePointer()
+{
+    m_pointerShown = false;
     send(Content::PointerOnly);
 }
 
@@ -243,12 +258,17 @@ void FakeCastSource::sendCorrupted()
     send(Content::Corrupted);
 }
 
+// The scaled monitor's lines start with "scaled ".
 QString FakeCastSource::describe(Content content) const
 {
+    const QString monitor = m_options.scaled ? QStringLiteral("scaled ") : QString();
     switch (content) {
-    case Content::Frame: return QStringLiteral("frame %1").arg(m_frames);
-    case Content::PointerOnly: return QStringLiteral("pointer %1 %2").arg(m_pointer.x()).arg(m_pointer.y());
-    case Content::Corrupted: return QStringLiteral("corrupted");
+    case Content::Frame: return monitor + QStringLiteral("frame %1").arg(m_frames);
+    case Content::PointerOnly:
+        return monitor
+            + (m_pointerShown ? QStringLiteral("pointer %1 %2").arg(m_pointer.x()).arg(m_pointer.y())
+                              : QStringLiteral("pointer gone"));
+    case Content::Corrupted: return monitor + QStringLiteral("corrupted");
     }
     return {};
 }
@@ -282,6 +302,8 @@ void FakeCastSource::send(Content content)
         header->seq = m_sequence++;
     }
     writeCursor(spa);
+    const int stride = frameSize().width() * 4;
+    const int frameBytes = stride * frameSize().height();
     data.chunk->offset = 0;
     data.chunk->stride = stride;
     data.chunk->flags = SPA_CHUNK_FLAG_NONE;
@@ -289,7 +311,10 @@ void FakeCastSource::send(Content content)
     switch (content) {
     case Content::Frame: {
         const int frame = ++m_frames;
-        fillFrame(pixels, [frame](int x, int y) { return fakecast::pixel(x, y, frame); });
+        const bool scaled = m_options.scaled;
+        fillFrame(pixels, [frame, scaled](int x, int y) {
+            return scaled ? fakecast::scaledPixel(x, y, frame) : fakecast::pixel(x, y, frame);
+        });
         data.chunk->size = frameBytes;
         Q_EMIT happened(describe(content));
         break;
@@ -317,7 +342,8 @@ void FakeCastSource::writeCursor(spa_buffer *buffer) const
     if (!meta || meta->size < sizeof(spa_meta_cursor))
         return;
     auto *cursor = static_cast<spa_meta_cursor *>(meta->data);
-    cursor->id = 1;
+    // Id 0 is a cursor this monitor does not show.
+    cursor->id = m_pointerShown ? 1 : 0;
     cursor->flags = 0;
     cursor->position = spa_point{m_pointer.x(), m_pointer.y()};
     cursor->hotspot = hotspot;

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRgb>
+#include <QSize>
 
 #include <spa/utils/hook.h>
 
@@ -27,6 +29,8 @@ struct FakeCastSourceOptions
     // An update whose next buffer the consumer still holds is dropped, as mutter drops it;
     // otherwise the source looks for a free one.
     bool dropsWhenBusy = false;
+    // The monitor: the first, or the scaled one (see fakecastmonitor.h).
+    bool scaled = false;
 };
 
 // The fake portal's monitor as a PipeWire video source (see fakecastmonitor.h): a driver
@@ -49,6 +53,8 @@ public:
 
     // The pointer's pixel in the frame; a buffer without pixels tells the consumer.
     void movePointer(QPoint pixel);
+    // The pointer went to another monitor: the cursor metadata says this one does not show it.
+    void hidePointer();
     // A new frame, the next in fakecast::pixel's numbering.
     void sendFrame();
     // A buffer of wrong pixels marked SPA_CHUNK_FLAG_CORRUPTED: only its cursor counts.
@@ -68,6 +74,8 @@ private:
     void send(Content content);
     // The line that reports sending `content`.
     QString describe(Content content) const;
+    QSize frameSize() const;
+    void fillFrame(uchar *pixels, const std::function<QRgb(int x, int y)> &colourAt) const;
     void writeCursor(spa_buffer *buffer) const;
 
     FakeCastSourceOptions m_options;
@@ -81,5 +89,6 @@ private:
     bool m_streaming = false;
     int m_frames = 0;
     QPoint m_pointer;
+    bool m_pointerShown = true;
     quint64 m_sequence = 0;
 };

@@ -5,7 +5,7 @@
 //
 //   fakescreencast [--portal-version N] [--cursor-modes N] [--decline] [--no-restore-token]
 //                  [--hold-start] [--no-cursor-meta] [--pipewire-memory] [--hold-first-frame]
-//                  [--drop-when-busy]
+//                  [--drop-when-busy] [--scaled-monitor]
 //
 // It prints a line for each thing the test may wait for: "ready" once the name is owned,
 // "query ScreenCast", "create", "select <its options>", "start parent=<window or none>",
@@ -15,9 +15,13 @@
 // "close-request", "pickcolor", and "error <what>" for each call it refused or anything that
 // went wrong.
 //
+// With --scaled-monitor it casts a second monitor at scale 2 (see fakecastmonitor.h), whose
+// lines start with "scaled ".
+//
 // Lines on its standard input: "cursor X Y" moves the pointer to pixel (X, Y) of the frame,
-// "frame" sends a new frame, "corrupt" a buffer marked corrupted, "answer" answers a held
-// Start. It ends at the end of its input.
+// "scaled-cursor X Y" to pixel (X, Y) of the scaled monitor's frame (each monitor's metadata
+// then says the other does not show it), "frame" sends a new frame of each monitor, "corrupt" a buffer marked
+// corrupted, "answer" answers a held Start. It ends at the end of its input.
 
 #include "fakecastportal.h"
 #include "fakecastsource.h"
@@ -27,6 +31,7 @@
 #include <QSocketNotifier>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -41,8 +46,9 @@ void report(const QString &line)
 class Commands : public QObject
 {
 public:
-    Commands(FakeCastSource &source, FakeCastPortal &portal)
+    Commands(FakeCastSource &source, FakeCastSource *scaled, FakeCastPortal &portal)
         : m_source(source)
+        , m_scaled(scaled)
         , m_portal(portal)
         , m_input(STDIN_FILENO, QSocketNotifier::Read)
     {
@@ -69,11 +75,19 @@ private:
     void run(const QStringList &words)
     {
         const QString command = words.value(0);
-        if (command == QLatin1String("cursor") && words.size() == 3)
-            m_source.movePointer(QPoint(words.at(1).toInt(), words.at(2).toInt()));
-        else if (command == QLatin1String("frame"))
+        const QPoint point(words.value(1).toInt(), words.value(2).toInt());
+        if (command == QLatin1String("cursor") && words.size() == 3) {
+            if (m_scaled)
+                m_scaled->hidePointer();
+            m_source.movePointer(point);
+        } else if (command == QLatin1String("scaled-cursor") && words.size() == 3 && m_scaled) {
+            m_source.hidePointer();
+            m_scaled->movePointer(point);
+        } else if (command == QLatin1String("frame")) {
             m_source.sendFrame();
-        else if (command == QLatin1String("corrupt"))
+            if (m_scaled)
+                m_scaled->sendFrame();
+        } else if (command == QLatin1String("corrupt"))
             m_source.sendCorrupted();
         else if (command == QLatin1String("answer"))
             m_portal.answerHeldStart();
@@ -82,6 +96,7 @@ private:
     }
 
     FakeCastSource &m_source;
+    FakeCastSource *m_scaled;
     FakeCastPortal &m_portal;
     QSocketNotifier m_input;
     QByteArray m_pending;
@@ -107,8 +122,10 @@ int main(int argc, char *argv[])
                                             QStringLiteral("the first frame waits for \"frame\""));
     const QCommandLineOption dropWhenBusy(QStringLiteral("drop-when-busy"),
                                           QStringLiteral("drop an update whose buffer the consumer holds"));
+    const QCommandLineOption scaledMonitor(QStringLiteral("scaled-monitor"),
+                                           QStringLiteral("a second monitor at scale 2"));
     parser.addOptions({version, cursorModes, decline, noToken, holdStart, noCursorMeta, pipeWireMemory, holdFirstFrame,
-                       dropWhenBusy});
+                       dropWhenBusy, scaledMonitor});
     parser.process(application);
 
     FakeCastSourceOptions sourceOptions;
@@ -118,7 +135,13 @@ int main(int argc, char *argv[])
     sourceOptions.dropsWhenBusy = parser.isSet(dropWhenBusy);
     FakeCastSource source(sourceOptions);
     QObject::connect(&source, &FakeCastSource::happened, &report);
-    if (!source.isConnected()) {
+    std::unique_ptr<FakeCastSource> scaled;
+    if (parser.isSet(scaledMonitor)) {
+        sourceOptions.scaled = true;
+        scaled = std::make_unique<FakeCastSource>(sourceOptions);
+        QObject::connect(scaled.get(), &FakeCastSource::happened, &report);
+    }
+    if (!source.isConnected() || (scaled && !scaled->isConnected())) {
         report(QStringLiteral("error no PipeWire daemon"));
         return 1;
     }
@@ -130,7 +153,7 @@ int main(int argc, char *argv[])
     portalOptions.givesRestoreToken = !parser.isSet(noToken);
     portalOptions.holdsStart = parser.isSet(holdStart);
     QDBusConnection bus = QDBusConnection::sessionBus();
-    FakeCastPortal portal(bus, source, portalOptions);
+    FakeCastPortal portal(bus, source, scaled.get(), portalOptions);
     QObject::connect(&portal, &FakeCastPortal::happened, &report);
     // The sub-paths are the request and session objects.
     if (!bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal, QDBusConnection::SubPath)
@@ -139,7 +162,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    Commands commands(source, portal);
+    Commands commands(source, scaled.get(), portal);
     report(QStringLiteral("ready"));
     return QCoreApplication::exec();
 }

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <memory>
@@ -128,6 +129,15 @@ private:
     {
         const QPoint onDesktop = fakecast::position + pixel;
         return colour() == fakecast::pixel(pixel.x(), pixel.y(), frame)
+            && label("lblXPos") == QString::number(onDesktop.x()) && label("lblYPos") == QString::number(onDesktop.y());
+    }
+
+    // The same for the scaled monitor: its readout is in the desktop's logical units.
+    bool showsScaled(QPoint pixel, int frame) const
+    {
+        const QPoint onDesktop =
+            fakecast::scaledPosition + QPoint(pixel.x() / fakecast::scaledScale, pixel.y() / fakecast::scaledScale);
+        return colour() == fakecast::scaledPixel(pixel.x(), pixel.y(), frame)
             && label("lblXPos") == QString::number(onDesktop.x()) && label("lblYPos") == QString::number(onDesktop.y());
     }
 
@@ -436,6 +446,80 @@ private Q_SLOTS:
         release();
         QTRY_VERIFY(said("close"));
         QCOMPARE(timesSaid("dropped"), 0);
+    }
+
+    // A monitor at scale 2 left of one at scale 1: counted from its place, its device pixels
+    // cover the other's left part. Each place reads its own monitor, at the shared edge too,
+    // and the release picks there.
+    void eachMonitorIsReadOnItsOwnPixels()
+    {
+        startPortal({QStringLiteral("--scaled-monitor")});
+        openWindow();
+        QVERIFY(pressUntilLive());
+        struct Place
+        {
+            bool scaled;
+            QPoint pixel;
+        };
+        const Place places[] = {
+            {false, {0, 10}},   {false, {1, 10}}, {true, {159, 10}},   {true, {158, 199}},
+            {false, {70, 150}}, {true, {0, 0}},   {false, {319, 199}}, {true, {101, 77}},
+        };
+        for (const Place &place : places) {
+            const QByteArray where = QByteArray::number(place.pixel.x()) + ' ' + QByteArray::number(place.pixel.y());
+            if (place.scaled) {
+                tell("scaled-cursor " + where);
+                QTRY_VERIFY2(showsScaled(place.pixel, lastSaid("scaled frame ").toInt()), where.constData());
+            } else {
+                movePointer(place.pixel);
+                QTRY_VERIFY2(shows(place.pixel, newestFrame()), where.constData());
+            }
+        }
+        release();
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(colour(), fakecast::scaledPixel(101, 77, lastSaid("scaled frame ").toInt()));
+    }
+
+    // A token file that holds no token counts as none: the user is asked again, and the
+    // press samples.
+    void garbageTokenAsksAgain()
+    {
+        QDir().mkpath(QFileInfo(tokenPath()).path());
+        QFile garbage(tokenPath());
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray("\x01\xff\xfe garbage \n\x7f", 14));
+        garbage.close();
+        startPortal();
+        openWindow();
+        QVERIFY(pressUntilLive());
+        QVERIFY(said("select types=1 multiple=true cursor_mode=4 persist_mode=2 restore_token=none"));
+        release();
+        QTRY_COMPARE(storedToken(), QByteArray("token-1"));
+    }
+
+    // A portal that goes away while its dialog is open (a crash, a restart) leaves the
+    // eyedropper usable: the hold ends saying why, and the next press asks the new portal.
+    void portalGoneWhileAskingLeavesTheNextPressWorking()
+    {
+        startPortal({QStringLiteral("--hold-start")});
+        openWindow();
+        const QRgb before = colour();
+        press();
+        QTRY_COMPARE(timesSaid("start parent="), 1);
+        portal->kill();
+        portal->waitForFinished();
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(colour(), before);
+        QTRY_VERIFY2(QToolTip::text().contains(QStringLiteral("портал рабочего стола перезапустился")),
+                     qPrintable(QToolTip::text()));
+        release();
+
+        portal.reset();
+        portalOutput.clear();
+        startPortal();
+        QVERIFY(pressUntilLive());
+        release();
+        QTRY_VERIFY(said("close"));
     }
 
     // On X11 the sharing dialog is placed over the window, as the desktop's picker is.
