@@ -16,6 +16,12 @@ constexpr int samplingIntervalMs = 40;
 // How long a release waits for the first frame of a desktop picture that comes on demand.
 constexpr int firstFrameWaitMs = 1000;
 
+bool sameView(const EyedropperSample &a, const EyedropperSample &b)
+{
+    return a.pointer == b.pointer && a.readout == b.readout && a.colour == b.colour && a.display == b.display
+        && a.magnified == b.magnified;
+}
+
 QString unreadable()
 {
     return QStringLiteral("точку под указателем прочитать не удалось");
@@ -112,6 +118,7 @@ void Eyedropper::start(Session session, QColor before, QWindow *dialogParent)
     m_before = before;
     m_last = before;
     m_lastPointer.reset();
+    m_shown.reset();
     m_lastSpeed = 0;
     m_releasing = false;
     m_frames = taking ? nullptr : m_screen->onDemandFrames();
@@ -181,6 +188,11 @@ bool Eyedropper::sampleAt(const PointerReading &pointer, bool marked)
     sample.colour = QColor::fromRgb(sample.captured.pixel(geometry.pointerX, geometry.pointerY));
     sample.magnified = magnifiedImage(sample.captured, m_magnifierSize, geometry, m_marker, m_zoomIndex);
     m_last = sample.colour;
+    // The window repaints for each sample, and on a screen cast every repaint is a frame the
+    // desktop must render and send: a tick that read nothing new shows nothing new.
+    if (m_shown && sameView(*m_shown, sample))
+        return true;
+    m_shown = sample;
     Q_EMIT sampled(sample);
     return true;
 }

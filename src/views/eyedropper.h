@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -138,6 +139,8 @@ private:
     QColor m_before;
     QColor m_last;
     std::optional<PointerReading> m_lastPointer;
+    // What the last `sampled` of this session showed.
+    std::optional<EyedropperSample> m_shown;
     int m_lastSpeed = 0;
     QSize m_magnifierSize{166, 130};
     int m_zoomIndex = 4;
