@@ -9,6 +9,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -169,6 +170,22 @@ void TfrmColorPick::btnRandomClick()
     replaceColor(pigmora::packColor(red, green, blue));
 }
 
+// Qt's own screen-colour button grabs the screen its own way: inexact at fractional scales,
+// and dead on Wayland. The window's eyedropper is the one way to read the screen. Qt gives
+// the button no name, only its text.
+namespace {
+
+void hideScreenColorButton(QColorDialog &dialog)
+{
+    const QString text = QColorDialog::tr("&Pick Screen Color");
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            button->hide();
+    }
+}
+
+} // namespace
+
 // Built on first use and kept for the rest of the run: creating it costs start-up time
 // (mostly the standard icons of its buttons) that most runs never need.
 QColorDialog *TfrmColorPick::colorDialog()
@@ -177,6 +194,7 @@ QColorDialog *TfrmColorPick::colorDialog()
         ColorDialog1 = new QColorDialog(this);
         ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
         ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+        hideScreenColorButton(*ColorDialog1);
     }
     return ColorDialog1;
 }

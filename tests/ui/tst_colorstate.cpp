@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLocale>
+#include <QPushButton>
 
 #include <QWindow>
 
@@ -257,17 +258,24 @@ private Q_SLOTS:
         QVERIFY(!driver.window().findChild<QColorDialog *>());
         QColorDialog *dialog = nullptr;
         QColor offered;
+        QList<bool> screenColourButtonsShown;
         WindowDriver::answerModal([&] { driver.click("btnDialog"); },
                                   [&](QWidget *modal) {
                                       dialog = qobject_cast<QColorDialog *>(modal);
                                       if (dialog) {
                                           offered = dialog->currentColor();
+                                          for (const QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                                              if (button->text() == QColorDialog::tr("&Pick Screen Color"))
+                                                  screenColourButtonsShown << button->isVisible();
+                                          }
                                           dialog->setCurrentColor(QColor(40, 50, 60));
                                       }
                                       modal->close();
                                   });
         QVERIFY(dialog);
         QCOMPARE(offered, QColor(1, 2, 3));
+        // The screen is read by the window's eyedropper alone, never by Qt's own button.
+        QCOMPARE(screenColourButtonsShown, QList<bool>{false});
         QCOMPARE(driver.color(), packColor(1, 2, 3));
         // A cancelled dialog keeps no undo point: undo finds nothing to go back to.
         driver.press(Qt::CTRL | Qt::Key_Z);
