@@ -53,8 +53,10 @@ DesktopProfile profileOf(const DesktopFacts &facts)
     return profile;
 }
 
-const DesktopProfile &desktopProfile()
+DesktopProfile desktopProfile()
 {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return profileOf(factsOfThisProcess());
     static const DesktopProfile profile = [] {
         const DesktopProfile decided = profileOf(factsOfThisProcess());
         qCDebug(lcScreen) << "desktop: platform" << decided.platform << "kind" << int(decided.kind) << "display"

@@ -37,6 +37,7 @@ struct DesktopFacts
 
 DesktopProfile profileOf(const DesktopFacts &facts);
 
-// This process's profile, decided at the first call (after the QGuiApplication is made) from
-// Qt's platform and the session's displays.
-const DesktopProfile &desktopProfile();
+// This process's profile, from Qt's platform and the session's displays: decided once the
+// QGuiApplication is made. Before that (the pick takes its lock first) it is worked out
+// afresh from the displays alone, with no platform.
+DesktopProfile desktopProfile();
