@@ -2,6 +2,7 @@
 
 #include "screen/casttoken.h"
 #include "screen/pipewirecast.h"
+#include "screen/pipewirelibrary.h"
 #include "screen/portalnames.h"
 #include "screen/screencastsession.h"
 #include "screen/screenlog.h"
@@ -105,7 +106,7 @@ void CastScreenAccess::enter(State next)
             return;
         }
         if (m_wanted && previous == State::Probing)
-            ask(loadCastToken());
+            beginCast();
         return;
     case State::Asking: return;
     case State::PickOnly:
@@ -162,16 +163,32 @@ void CastScreenAccess::startFrames(QWindow *dialogParent, Lost lost)
     m_dialogParent = dialogParent;
     m_lost = std::move(lost);
     switch (m_state) {
-    case State::Idle: ask(loadCastToken()); return;
+    case State::Idle: beginCast(); return;
     // A press while the dialog of an earlier one is open waits for the user's answer to it.
     case State::Probing:
     case State::Asking:
     case State::Casting: return;
-    case State::PickOnly:
-        QMetaObject::invokeMethod(
-            &m_context, [this] { lose(Loss::Reason::Unsupported); }, Qt::QueuedConnection);
+    case State::PickOnly: loseLater(Loss::Reason::Unsupported); return;
+    }
+}
+
+// The session that wants the frames is still starting: it hears of the loss from the event loop.
+void CastScreenAccess::loseLater(Loss::Reason reason)
+{
+    QMetaObject::invokeMethod(
+        &m_context, [this, reason] { lose(reason); }, Qt::QueuedConnection);
+}
+
+// Without PipeWire no cast can be received: the user is not asked to share the screen for
+// nothing.
+void CastScreenAccess::beginCast()
+{
+    if (!pipeWireLibrary()) {
+        pickOnly(QStringLiteral("библиотека PipeWire не установлена"));
+        loseLater(Loss::Reason::Unsupported);
         return;
     }
+    ask(loadCastToken());
 }
 
 void CastScreenAccess::stopFrames()

@@ -64,9 +64,11 @@ private:
     void querySupport();
     void takeSupportAnswer(const QDBusMessage &answer);
     void pickOnly(const QString &why);
+    void beginCast();
     void ask(const QString &token);
     void granted(const CastGrant &grant);
     void lose(Loss::Reason reason, const QString &message = {});
+    void loseLater(Loss::Reason reason);
     // The session in use ended or failed: back to Idle, and the sampling session hears why.
     void fail(const QString &message);
     void frameArrived();

@@ -1,9 +1,9 @@
 #include "screen/pipewirecast.h"
 
 #include "screen/castframe.h"
+#include "screen/pipewirelibrary.h"
 #include "screen/screenlog.h"
 
-#include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
 #include <spa/param/buffers.h>
 #include <spa/param/video/format-utils.h>
@@ -30,18 +30,18 @@ constexpr int cursorMetaSize(int side)
 // A sampling tick reads 25 times a second; a faster cast would only cost the compositor.
 constexpr int highestFrameRate = 30;
 
-void initPipeWire()
+// Only called once connect() has found the library.
+const PipeWireLibrary &pw()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { pw_init(nullptr, nullptr); });
+    return *pipeWireLibrary();
 }
 
 // Scoped lock of the thread loop: the receivers' state is only touched under it.
 class LoopLock
 {
 public:
-    explicit LoopLock(pw_thread_loop *loop) : m_loop(loop) { pw_thread_loop_lock(m_loop); }
-    ~LoopLock() { pw_thread_loop_unlock(m_loop); }
+    explicit LoopLock(pw_thread_loop *loop) : m_loop(loop) { pw().threadLoopLock(m_loop); }
+    ~LoopLock() { pw().threadLoopUnlock(m_loop); }
     LoopLock(const LoopLock &) = delete;
     LoopLock &operator=(const LoopLock &) = delete;
 
@@ -73,14 +73,14 @@ public:
     ~PipeWireStreamReceiver()
     {
         if (m_stream)
-            pw_stream_destroy(m_stream);
+            pw().streamDestroy(m_stream);
     }
 
     bool connect(pw_core *core)
     {
-        m_stream = pw_stream_new(core, "pigmora-eyedropper",
-                                 pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
-                                                   PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+        m_stream = pw().streamNew(core, "pigmora-eyedropper",
+                                  pw().propertiesNew(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
+                                                     PW_KEY_MEDIA_ROLE, "Screen", nullptr));
         if (!m_stream)
             return false;
         static const pw_stream_events events = [] {
@@ -97,7 +97,7 @@ public:
             };
             return e;
         }();
-        pw_stream_add_listener(m_stream, &m_listener, &events, this);
+        pw().streamAddListener(m_stream, &m_listener, &events, this);
 
         uint8_t storage[1024];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage, sizeof(storage));
@@ -116,15 +116,15 @@ public:
             SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &smallest, &largest),
             SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&anyRate, &anyRate, &fastest),
             SPA_FORMAT_VIDEO_maxFramerate, SPA_POD_CHOICE_RANGE_Fraction(&fastest, &anyRate, &fastest)));
-        return pw_stream_connect(m_stream, PW_DIRECTION_INPUT, m_place.node,
-                                 pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), &format, 1)
+        return pw().streamConnect(m_stream, PW_DIRECTION_INPUT, m_place.node,
+                                  pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), &format, 1)
             >= 0;
     }
 
 private:
     void stateChanged(pw_stream_state state, const char *error)
     {
-        qCDebug(lcScreen) << "cast: stream of node" << m_place.node << "is" << pw_stream_state_as_string(state);
+        qCDebug(lcScreen) << "cast: stream of node" << m_place.node << "is" << pw().streamStateAsString(state);
         if (state == PW_STREAM_STATE_ERROR)
             m_owner.postFailure(
                 QStringLiteral("показ экрана прервался: %1").arg(QString::fromUtf8(error ? error : "")));
@@ -164,7 +164,7 @@ private:
                 SPA_PARAM_META_size,
                 SPA_POD_CHOICE_RANGE_Int(cursorMetaSize(64), cursorMetaSize(1), cursorMetaSize(1024)))),
         };
-        pw_stream_update_params(m_stream, params, 3);
+        pw().streamUpdateParams(m_stream, params, 3);
     }
 
     // Takes every buffer waiting and gives each back at once: mutter drops the update meant
@@ -173,21 +173,21 @@ private:
     void process()
     {
         pw_buffer *newest = nullptr;
-        while (pw_buffer *buffer = pw_stream_dequeue_buffer(m_stream)) {
+        while (pw_buffer *buffer = pw().streamDequeueBuffer(m_stream)) {
             readCursor(buffer->buffer);
             if (!carriesPixels(buffer->buffer)) {
-                pw_stream_queue_buffer(m_stream, buffer);
+                pw().streamQueueBuffer(m_stream, buffer);
                 continue;
             }
             if (newest)
-                pw_stream_queue_buffer(m_stream, newest);
+                pw().streamQueueBuffer(m_stream, newest);
             newest = buffer;
         }
         if (!newest)
             return;
         std::shared_ptr<const CastPicture> picture = copyPixels(newest->buffer->datas[0]);
         const bool withCursor = spa_buffer_find_meta(newest->buffer, SPA_META_Cursor) != nullptr;
-        pw_stream_queue_buffer(m_stream, newest);
+        pw().streamQueueBuffer(m_stream, newest);
         if (picture)
             m_owner.publishPicture(m_monitor, std::move(picture), withCursor);
     }
@@ -251,12 +251,15 @@ PipeWireCast::PipeWireCast() = default;
 
 std::unique_ptr<PipeWireCast> PipeWireCast::connect(int pipeWireFd, const QList<CastStream> &streams, QString *error)
 {
-    initPipeWire();
+    if (!pipeWireLibrary()) {
+        *error = QStringLiteral("библиотека PipeWire не установлена");
+        return nullptr;
+    }
     std::unique_ptr<PipeWireCast> cast(new PipeWireCast);
-    cast->m_loop = pw_thread_loop_new("pigmora-cast", nullptr);
+    cast->m_loop = pw().threadLoopNew("pigmora-cast", nullptr);
     if (cast->m_loop)
-        cast->m_context = pw_context_new(pw_thread_loop_get_loop(cast->m_loop), nullptr, 0);
-    if (!cast->m_context || pw_thread_loop_start(cast->m_loop) < 0) {
+        cast->m_context = pw().contextNew(pw().threadLoopGetLoop(cast->m_loop), nullptr, 0);
+    if (!cast->m_context || pw().threadLoopStart(cast->m_loop) < 0) {
         *error = QStringLiteral("PipeWire не запустился");
         return nullptr;
     }
@@ -264,7 +267,7 @@ std::unique_ptr<PipeWireCast> PipeWireCast::connect(int pipeWireFd, const QList<
     cast->m_shared.resize(size_t(streams.size()));
     const LoopLock lock(cast->m_loop);
     const int connection = fcntl(pipeWireFd, F_DUPFD_CLOEXEC, 3);
-    cast->m_core = connection < 0 ? nullptr : pw_context_connect_fd(cast->m_context, connection, nullptr, 0);
+    cast->m_core = connection < 0 ? nullptr : pw().contextConnectFd(cast->m_context, connection, nullptr, 0);
     if (!cast->m_core) {
         *error = QStringLiteral("PipeWire недоступен через соединение портала");
         return nullptr;
@@ -303,12 +306,12 @@ PipeWireCast::~PipeWireCast()
         if (m_coreListener)
             spa_hook_remove(&m_coreListener->hook);
         if (m_core)
-            pw_core_disconnect(m_core);
+            pw().coreDisconnect(m_core);
     }
-    pw_thread_loop_stop(m_loop);
+    pw().threadLoopStop(m_loop);
     if (m_context)
-        pw_context_destroy(m_context);
-    pw_thread_loop_destroy(m_loop);
+        pw().contextDestroy(m_context);
+    pw().threadLoopDestroy(m_loop);
 }
 
 std::optional<CastPointer> PipeWireCast::pointer() const

@@ -50,6 +50,8 @@ done
 field Recommends | names | grep -Fqx qt6-wayland || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 # A code copied by a pick on Wayland stays on the clipboard through wl-copy.
 field Recommends | names | grep -Fqx wl-clipboard || fail "Recommends lacks wl-clipboard: $(field Recommends)"
+# The live eyedropper on GNOME and KDE loads PipeWire's client library, which is not linked.
+field Recommends | names | grep -Fqx libpipewire-0.3-0 || fail "Recommends lacks libpipewire-0.3-0: $(field Recommends)"
 
 [ -x "$root/usr/bin/pigmora" ] || fail "the program is not executable"
 for size in "${sizes[@]}"; do
