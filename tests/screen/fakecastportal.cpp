@@ -341,6 +341,21 @@ void FakeCastPortal::openPipeWireRemote(const QDBusMessage &message)
         refuse(message, QStringLiteral("the session has not started"));
         return;
     }
+    if (m_options.firstRemoteDead && !m_remoteGiven) {
+        m_remoteGiven = true;
+        // As from a PipeWire daemon that died just after the portal connected to it.
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) < 0) {
+            refuse(message, QStringLiteral("no socket pair"));
+            return;
+        }
+        ::close(ends[1]);
+        Q_EMIT happened(QStringLiteral("dead remote"));
+        m_bus.send(message.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(ends[0]))));
+        ::close(ends[0]);
+        return;
+    }
+    m_remoteGiven = true;
     QString runtime = qEnvironmentVariable("PIPEWIRE_RUNTIME_DIR", qEnvironmentVariable("XDG_RUNTIME_DIR"));
     const QByteArray socketPath = (runtime + QStringLiteral("/pipewire-0")).toLocal8Bit();
     sockaddr_un address{};

@@ -20,6 +20,8 @@ struct FakeCastPortalOptions
     bool givesRestoreToken = true;
     // The sharing dialog stays open, Start unanswered, until answerHeldStart().
     bool holdsStart = false;
+    // The first OpenPipeWireRemote gives a connection whose other end is closed.
+    bool firstRemoteDead = false;
 };
 
 // The desktop portal's org.freedesktop.portal.Desktop object as a screen-casting desktop
@@ -81,4 +83,5 @@ private:
     QString m_heldSession;
     QString m_heldRequest;
     int m_tokens = 0;
+    bool m_remoteGiven = false;
 };

@@ -5,11 +5,11 @@
 //
 //   fakescreencast [--portal-version N] [--cursor-modes N] [--decline] [--no-restore-token]
 //                  [--hold-start] [--no-cursor-meta] [--pipewire-memory] [--hold-first-frame]
-//                  [--drop-when-busy] [--scaled-monitor]
+//                  [--drop-when-busy] [--scaled-monitor] [--first-remote-dead]
 //
 // It prints a line for each thing the test may wait for: "ready" once the name is owned,
 // "query ScreenCast", "create", "select <its options>", "start parent=<window or none>",
-// "declined", "started node=<id> restore_token=<token or none>", "remote", "streaming" and
+// "declined", "started node=<id> restore_token=<token or none>", "remote" (or "dead remote"), "streaming" and
 // "paused" as a consumer comes and goes, "frame <n>", "pointer <x> <y>", "corrupted",
 // "dropped <what>" for an update no buffer was free for, "close" (a session),
 // "close-request", "pickcolor", and "error <what>" for each call it refused or anything that
@@ -124,8 +124,10 @@ int main(int argc, char *argv[])
                                           QStringLiteral("drop an update whose buffer the consumer holds"));
     const QCommandLineOption scaledMonitor(QStringLiteral("scaled-monitor"),
                                            QStringLiteral("a second monitor at scale 2"));
+    const QCommandLineOption firstRemoteDead(QStringLiteral("first-remote-dead"),
+                                             QStringLiteral("the first PipeWire connection is dead"));
     parser.addOptions({version, cursorModes, decline, noToken, holdStart, noCursorMeta, pipeWireMemory, holdFirstFrame,
-                       dropWhenBusy, scaledMonitor});
+                       dropWhenBusy, scaledMonitor, firstRemoteDead});
     parser.process(application);
 
     FakeCastSourceOptions sourceOptions;
@@ -152,6 +154,7 @@ int main(int argc, char *argv[])
     portalOptions.declines = parser.isSet(decline);
     portalOptions.givesRestoreToken = !parser.isSet(noToken);
     portalOptions.holdsStart = parser.isSet(holdStart);
+    portalOptions.firstRemoteDead = parser.isSet(firstRemoteDead);
     QDBusConnection bus = QDBusConnection::sessionBus();
     FakeCastPortal portal(bus, source, scaled.get(), portalOptions);
     QObject::connect(&portal, &FakeCastPortal::happened, &report);

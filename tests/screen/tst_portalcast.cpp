@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -215,6 +216,11 @@ private Q_SLOTS:
             movePointer(pixel);
             QTRY_VERIFY(shows(pixel, 1));
         }
+        // Ticks that read what is shown already repaint nothing: on a real desktop each
+        // repaint is a frame the compositor renders and casts.
+        QSignalSpy repaints(sampler(), &Eyedropper::sampled);
+        QTest::qWait(300);
+        QCOMPARE(repaints.count(), 0);
         tell("frame");
         QTRY_VERIFY(shows(QPoint(1, 2), 2));
         tell("corrupt");
@@ -520,6 +526,28 @@ private Q_SLOTS:
         QVERIFY(pressUntilLive());
         release();
         QTRY_VERIFY(said("close"));
+    }
+
+    // A cast whose PipeWire connection is dead ends the hold saying so and gives the colour
+    // back; the consent stays, and the next press casts without asking.
+    void deadPipeWireKeepsTheConsent()
+    {
+        startPortal({QStringLiteral("--first-remote-dead")});
+        openWindow();
+        const QRgb before = colour();
+        press();
+        QTRY_VERIFY(said("dead remote"));
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(colour(), before);
+        QTRY_VERIFY2(QToolTip::text().contains(QStringLiteral("PipeWire")), qPrintable(QToolTip::text()));
+        release();
+        QTRY_COMPARE(storedToken(), QByteArray("token-1"));
+
+        QVERIFY(pressUntilLive());
+        QVERIFY(said("select types=1 multiple=true cursor_mode=4 persist_mode=2 restore_token=token-1"));
+        release();
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(colour(), fakecast::pixel(fakecast::firstPointer.x(), fakecast::firstPointer.y(), newestFrame()));
     }
 
     // On X11 the sharing dialog is placed over the window, as the desktop's picker is.
