@@ -7,9 +7,6 @@
 #include "screen/screencastsession.h"
 #include "screen/screenlog.h"
 
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QTimer>
 
 #include <cmath>
@@ -18,7 +15,6 @@ namespace {
 
 // Restore tokens came with version 4.
 constexpr uint firstVersionWithTokens = 4;
-constexpr int supportQueryMs = 10000;
 
 QString noCastWithPointer()
 {
@@ -38,15 +34,18 @@ void dropLater(QPointer<T> &object)
 } // namespace
 
 CastScreenAccess::CastScreenAccess()
-    : m_portalWatch(portal::service, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForOwnerChange)
+    : m_probe(PortalTimeouts{}.versionQueryMs)
+    , m_picker(PortalTimeouts{}, &m_probe)
+    , m_portalWatch(portal::service, QDBusConnection::sessionBus(), QDBusServiceWatcher::WatchForOwnerChange)
 {
+    QObject::connect(&m_probe, &PortalProbe::answered, &m_context,
+                     [this](const PortalOffer &offer) { takeOffer(offer); });
     // A portal that went away (a crash, a restart while its dialog is open) answers nothing
     // more about the session it held.
     QObject::connect(&m_portalWatch, &QDBusServiceWatcher::serviceOwnerChanged, &m_context, [this] {
         if (m_state == State::Asking || m_state == State::Casting)
             fail(QStringLiteral("портал рабочего стола перезапустился; нажмите ещё раз"));
     });
-    querySupport();
 }
 
 CastScreenAccess::~CastScreenAccess() = default;
@@ -116,33 +115,12 @@ void CastScreenAccess::enter(State next)
     }
 }
 
-void CastScreenAccess::querySupport()
+// The picker may ask the probe again later; only the first answer decides the cast.
+void CastScreenAccess::takeOffer(const PortalOffer &offer)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        pickOnly(noCastWithPointer());
+    if (m_state != State::Probing)
         return;
-    }
-    QDBusMessage query = QDBusMessage::createMethodCall(
-        portal::service, portal::path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-    query << portal::screenCastInterface;
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(query, supportQueryMs), &m_context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_context, [this](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        takeSupportAnswer(w->reply());
-    });
-}
-
-void CastScreenAccess::takeSupportAnswer(const QDBusMessage &answer)
-{
-    QVariantMap properties;
-    if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
-        answer.arguments().constFirst().value<QDBusArgument>() >> properties;
-    const uint version = properties.value(QStringLiteral("version")).toUInt();
-    const uint cursorModes = properties.value(QStringLiteral("AvailableCursorModes")).toUInt();
-    qCDebug(lcScreen) << "cast: ScreenCast portal version" << version << "cursor modes" << cursorModes
-                      << answer.errorMessage();
-    if (version >= firstVersionWithTokens && (cursorModes & portal::cursorAsMetadata)) {
+    if (offer.screenCastVersion >= firstVersionWithTokens && (offer.cursorModes & portal::cursorAsMetadata)) {
         enter(State::Idle);
         return;
     }

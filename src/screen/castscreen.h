@@ -11,7 +11,6 @@
 #include <memory>
 
 class PipeWireCast;
-class QDBusMessage;
 class ScreenCastSession;
 struct CastGrant;
 
@@ -61,8 +60,7 @@ private:
     // The one place the state changes: leaves what the old state held and starts what the
     // new one needs.
     void enter(State next);
-    void querySupport();
-    void takeSupportAnswer(const QDBusMessage &answer);
+    void takeOffer(const PortalOffer &offer);
     void pickOnly(const QString &why);
     void beginCast();
     void ask(const QString &token);
@@ -74,6 +72,8 @@ private:
     void frameArrived();
     QRect monitorArea(int monitor) const;
 
+    // One probe of the portal for the cast and the picker.
+    PortalProbe m_probe;
     PortalScreenAccess m_picker;
     State m_state = State::Probing;
     QString m_pickOnlyReason;

@@ -14,6 +14,7 @@ constexpr QLatin1String service("org.freedesktop.portal.Desktop");
 constexpr QLatin1String path("/org/freedesktop/portal/desktop");
 constexpr QLatin1String requestInterface("org.freedesktop.portal.Request");
 constexpr QLatin1String screenCastInterface("org.freedesktop.portal.ScreenCast");
+constexpr QLatin1String screenshotInterface("org.freedesktop.portal.Screenshot");
 
 // The ScreenCast cursor mode (a bit flag) that sends the pointer as the stream's metadata.
 constexpr uint cursorAsMetadata = 4;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr QLatin1String screenshotInterface("org.freedesktop.portal.Screenshot");
-
 bool isTimeout(const QDBusMessage &answer)
 {
     const QDBusError::ErrorType error = QDBusError(answer).type();
@@ -23,9 +21,12 @@ bool isTimeout(const QDBusMessage &answer)
 
 } // namespace
 
-PortalScreenAccess::PortalScreenAccess(PortalTimeouts timeouts) : m_timeouts(timeouts)
+PortalScreenAccess::PortalScreenAccess(PortalTimeouts timeouts, PortalProbe *probe)
+    : m_timeouts(timeouts)
+    , m_probe(probe ? probe : new PortalProbe(timeouts.versionQueryMs, &m_calls))
 {
-    queryVersion();
+    QObject::connect(m_probe, &PortalProbe::answered, &m_calls, [this](const PortalOffer &offer) { takeOffer(offer); });
+    m_probe->ask();
 }
 
 PortalScreenAccess::~PortalScreenAccess() = default;
@@ -54,43 +55,21 @@ void PortalScreenAccess::notifyChanges(std::function<void()> changed)
     m_changed = std::move(changed);
 }
 
-void PortalScreenAccess::queryVersion()
+void PortalScreenAccess::takeOffer(const PortalOffer &offer)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        qCDebug(lcScreen) << "portal: no session bus:" << bus.lastError().message();
-        decide(Support::Missing, QStringLiteral("сеансовая шина D-Bus недоступна"));
-        return;
-    }
-    QDBusMessage query = QDBusMessage::createMethodCall(
-        portal::service, portal::path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    query << screenshotInterface << QStringLiteral("version");
-    m_querying = true;
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(query, m_timeouts.versionQueryMs), &m_calls);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_calls, [this](QDBusPendingCallWatcher *w) {
-        w->deleteLater();
-        m_querying = false;
-        takeVersionAnswer(w->reply());
-    });
-}
-
-void PortalScreenAccess::takeVersionAnswer(const QDBusMessage &answer)
-{
-    if (isTimeout(answer)) {
+    switch (offer.reach) {
+    case PortalOffer::Reach::TimedOut:
         qCDebug(lcScreen) << "portal: no answer to the version query in time";
         m_timedOut = m_waitingPick != nullptr;
         // Nothing is known yet: the next pick asks again.
         decide(Support::Unknown);
         return;
+    case PortalOffer::Reach::Missing: decide(Support::Missing, offer.missing); return;
+    case PortalOffer::Reach::Answered: break;
     }
-    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
-        qCDebug(lcScreen) << "portal: no Screenshot portal:" << answer.errorName() << answer.errorMessage();
-        decide(Support::Missing, QStringLiteral("портал рабочего стола не найден"));
-        return;
-    }
-    const uint version = answer.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
-    if (version < 2) {
-        qCDebug(lcScreen) << "portal: the Screenshot portal is version" << version << "and cannot pick a colour";
+    if (offer.screenshotVersion < 2) {
+        qCDebug(lcScreen) << "portal: the Screenshot portal is version" << offer.screenshotVersion
+                          << "and cannot pick a colour";
         decide(Support::Missing, QStringLiteral("портал рабочего стола не умеет выбирать цвет"));
         return;
     }
@@ -140,8 +119,7 @@ void PortalScreenAccess::pickColor(QWindow *parent, Picked done)
         setAsking(true);
         m_waitingPick = std::move(done);
         m_waitingParent = parent;
-        if (!m_querying)
-            queryVersion();
+        m_probe->ask();
         return;
     }
 }
@@ -171,8 +149,8 @@ void PortalScreenAccess::callPickColor(QWindow *parent, Picked done)
             setAsking(false);
     });
 
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(portal::service, portal::path, screenshotInterface, QStringLiteral("PickColor"));
+    QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::path, portal::screenshotInterface,
+                                                       QStringLiteral("PickColor"));
     call << portal::parentWindowId(parent) << QVariantMap{{QStringLiteral("handle_token"), token}};
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, m_timeouts.pickCallMs), request);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [this, request](QDBusPendingCallWatcher *w) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screen/portalprobe.h"
 #include "screen/screenaccess.h"
 
 #include <QObject>
@@ -30,7 +31,9 @@ class PortalScreenAccess : public ScreenAccess, private DesktopPicker
 public:
     // Starts asking the session bus, without waiting, whether a portal with PickColor
     // (Screenshot version 2 or later) is there.
-    explicit PortalScreenAccess(PortalTimeouts timeouts = {});
+    // `probe` is shared with another backend of the same portal (which owns it), else one of
+    // its own is made.
+    explicit PortalScreenAccess(PortalTimeouts timeouts = {}, PortalProbe *probe = nullptr);
     // Open picks end without calling their `done`.
     ~PortalScreenAccess() override;
 
@@ -48,8 +51,7 @@ private:
     void pickColor(QWindow *parent, Picked done) override;
     bool isAsking() const override { return m_asking; }
 
-    void queryVersion();
-    void takeVersionAnswer(const QDBusMessage &answer);
+    void takeOffer(const PortalOffer &offer);
     void decide(Support support, const QString &missing = {});
     void setAsking(bool asking);
     void callPickColor(QWindow *parent, Picked done);
@@ -59,7 +61,6 @@ private:
     Support m_support = Support::Unknown;
     QString m_missing;
     std::function<void()> m_changed;
-    bool m_querying = false;
     bool m_asking = false;
     // The last pick ended because the portal did not answer in time.
     bool m_timedOut = false;
@@ -70,4 +71,5 @@ private:
     int m_requests = 0;
     // Parent of the pending calls and requests, so that none outlives this object.
     QObject m_calls;
+    PortalProbe *m_probe;
 };
