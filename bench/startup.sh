@@ -12,15 +12,16 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 turns="${1:-9}"
 shift || true
 
-"$root/scripts/ensure-build-packages.sh" fonts-dejavu-core fonts-liberation2 xvfb libxcb-xfixes0-dev
+"$root/scripts/ensure-build-packages.sh" fonts-dejavu-core fonts-liberation2 xvfb libxcb-xfixes0-dev libx11-dev
 
 build="$root/build/startup"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPIGMORA_STARTUP_BENCH=ON >/dev/null
-cmake --build "$build" --target pigmora startup_launcher startup_bare_window startup_label_window -j2
+cmake --build "$build" --target pigmora startup_launcher startup_bare_window startup_label_window startup_bare_picker -j2
 
 # Each entry is the launcher's arguments, split at blanks.
 programs=("$build/bench/startup/startup_bare_window" "$build/bench/startup/startup_label_window"
-    "$build/src/pigmora" "--until-pointer-changes $build/src/pigmora --pick" "$@")
+    "$build/src/pigmora" "--until-pointer-changes $build/src/pigmora --pick"
+    "--until-pointer-changes $build/bench/startup/startup_bare_picker" "$@")
 
 scratch="$(mktemp -d)"
 # Xvfb picks a free display number itself and writes it to the given descriptor; -noreset
@@ -56,5 +57,8 @@ for index in "${!programs[@]}"; do
         -v lms="$(column 1 1)" -v lkb="$(column 1 2)" -v lcpu="$(column 1 3)" \
         'BEGIN { printf "%-48s %8.1f %8.2f %8.1f %8.2f %8.2f %+10.2f\n", name, ms, ms / lms, cpu, cpu / lcpu, kb / 1024, (kb - lkb) / 1024 }'
 done
+# The pick against the bare Xlib picker (entries 3 and 4), each until the pointer changed.
+awk -v pick="$(column 3 1)" -v bare="$(column 4 1)" -v pickcpu="$(column 3 3)" -v barecpu="$(column 4 3)" \
+    'BEGIN { printf "pigmora --pick against the bare picker: %.2f× the time, %.2f× the CPU\n", pick / bare, pickcpu / barecpu }'
 echo "medians of $turns turns; CPU ms is the time the main thread ran until the window was visible"
 echo "(for --pick: until the pointer showed the lens)"
