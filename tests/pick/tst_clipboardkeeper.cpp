@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <netinet/in.h>
 #include <sys/prctl.h>
@@ -193,10 +194,21 @@ public:
                            xcb_get_property_value_length(reply.get()))};
     }
 
+    void setAtoms(xcb_atom_t property, xcb_atom_t type, const std::vector<xcb_atom_t> &atoms)
+    {
+        xcb_change_property(m_connection.get(), XCB_PROP_MODE_REPLACE, m_window, property, type, 32,
+                            static_cast<std::uint32_t>(atoms.size()), atoms.data());
+    }
+
 private:
     Connection m_connection;
     xcb_window_t m_window = XCB_NONE;
 };
+
+QByteArray atomBytes(const std::vector<xcb_atom_t> &atoms)
+{
+    return QByteArray(reinterpret_cast<const char *>(atoms.data()), qsizetype(atoms.size() * sizeof(xcb_atom_t)));
+}
 
 } // namespace
 
@@ -261,7 +273,7 @@ private Q_SLOTS:
         const std::optional<Finished> targets = readClipboard(QStringLiteral("TARGETS"));
         QVERIFY(targets && targets->status == 0);
         const QStringList names = QString::fromLatin1(targets->output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        const QSet<QString> expected{"TARGETS", "TIMESTAMP", "UTF8_STRING", "text/plain;charset=utf-8",
+        const QSet<QString> expected{"TARGETS", "MULTIPLE", "TIMESTAMP", "UTF8_STRING", "text/plain;charset=utf-8",
                                      "TEXT",    "STRING"};
         QCOMPARE(QSet<QString>(names.cbegin(), names.cend()), expected);
     }
@@ -271,7 +283,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::newRow("image/png") << "image/png";
         QTest::newRow("text/html") << "text/html";
-        QTest::newRow("MULTIPLE") << "MULTIPLE";
     }
 
     void refusesOtherTargetsAndKeepsServing()
@@ -330,6 +341,35 @@ private Q_SLOTS:
         QCOMPARE(*property, answered ? into : xcb_atom_t{XCB_ATOM_NONE});
         if (answered)
             QCOMPARE(requestor.property(into), std::make_pair(utf8, Code.toUtf8()));
+    }
+
+    // ICCCM 2.6.2: every owner answers MULTIPLE, each listed pair on its own, and marks the
+    // pairs it refused with None.
+    void multipleAnswersEachPair()
+    {
+        const std::optional<Finished> kept = keep(Code);
+        QVERIFY(kept && kept->status == 0);
+        Requestor requestor;
+        QVERIFY(requestor.connected());
+        const xcb_atom_t utf8 = requestor.atom("UTF8_STRING");
+        const xcb_atom_t png = requestor.atom("image/png");
+        const xcb_atom_t first = requestor.atom("PIGMORA_TEST_FIRST");
+        const xcb_atom_t second = requestor.atom("PIGMORA_TEST_SECOND");
+        const xcb_atom_t third = requestor.atom("PIGMORA_TEST_THIRD");
+        const xcb_atom_t pairs = requestor.atom("PIGMORA_TEST_PAIRS");
+        const xcb_atom_t atomPair = requestor.atom("ATOM_PAIR");
+        requestor.setAtoms(pairs, atomPair, {utf8, first, png, second, XCB_ATOM_STRING, third});
+
+        QCOMPARE(requestor.convert(requestor.atom("MULTIPLE"), pairs, XCB_CURRENT_TIME), std::optional(pairs));
+        QCOMPARE(requestor.property(first), std::make_pair(utf8, Code.toUtf8()));
+        QCOMPARE(requestor.property(second).first, xcb_atom_t{XCB_ATOM_NONE});
+        QCOMPARE(requestor.property(third), std::make_pair(xcb_atom_t{XCB_ATOM_STRING}, Code.toUtf8()));
+        QCOMPARE(requestor.property(pairs),
+                 std::make_pair(atomPair, atomBytes({utf8, first, png, XCB_ATOM_NONE, XCB_ATOM_STRING, third})));
+
+        // Its list is in the property, so a request without one is refused.
+        QCOMPARE(requestor.convert(requestor.atom("MULTIPLE"), XCB_ATOM_NONE, XCB_CURRENT_TIME),
+                 std::optional(xcb_atom_t{XCB_ATOM_NONE}));
     }
 
     void sizeLimitIsOneRequestOfTheServers_data()
