@@ -56,12 +56,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<int>("status");
 
-        constexpr int anyStatus = -1;
         QTest::newRow("SIGTERM, a logout") << Ending::Signal << SIGTERM << 0;
         QTest::newRow("SIGHUP, a closed terminal") << Ending::Signal << SIGHUP << 0;
         QTest::newRow("SIGINT, Ctrl+C") << Ending::Signal << SIGINT << 0;
-        QTest::newRow("the X server gone") << Ending::XServerGone << 0 << anyStatus;
-        QTest::newRow("swaymsg exit") << Ending::SwayExit << 0 << anyStatus;
+        // A lost display is a failure, as Qt itself would end with it.
+        QTest::newRow("the X server gone") << Ending::XServerGone << 0 << 1;
+        QTest::newRow("swaymsg exit") << Ending::SwayExit << 0 << 1;
     }
 
     void settingsOutliveTheSession()
@@ -129,8 +129,7 @@ private Q_SLOTS:
         QVERIFY(program.waitForFinished(finishTimeoutMs));
         const QByteArray errors = program.readAllStandardError();
         QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors.constData());
-        if (status >= 0)
-            QVERIFY2(program.exitCode() == status, errors.constData());
+        QVERIFY2(program.exitCode() == status, errors.constData());
         QVERIFY2(!errors.contains("Sanitizer"), errors.constData());
 
         const QSettings stored(storeFile, QSettings::IniFormat);
