@@ -26,7 +26,8 @@ int main(int argc, char *argv[])
     TfrmColorPick frmColorPick;
     // At the session's end there may be no display, and nobody, to answer an error box.
     FormStorage *storage = frmColorPick.findChild<FormStorage *>();
-    const WindowSessionEnd sessionEnd([storage] { storage->save(false, FormStorage::FailureReport::StandardError); });
+    const WindowSessionEnd sessionEnd(
+        [storage] { return storage->save(false, FormStorage::FailureReport::StandardError); });
     showMainWindow(frmColorPick, std::get<WindowRequest>(request));
     return PigmoraApplication::exec();
 }

@@ -1,22 +1,81 @@
 #include "headlesssway.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <csignal>
 #include <memory>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int finishTimeoutMs = 20000;
+// The status of a program that the signal itself ended.
+constexpr int endedBySignal = -1;
 // The colour the command line makes current: #123456, stored as Windows' BGR value.
 const QString startingColour = QString::number(0x563412);
 // A palette stored before the run, which the save must keep.
 const QStringList storedPalette{"255", "65280", "16711680", "8421504", "4210752", "12632256"};
 
 enum class Ending { Signal, XServerGone, SwayExit };
+
+// The hexadecimal signal mask on a line of /proc/PID/status.
+quint64 signalMask(qint64 pid, const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    // The file tells no size, so it is read whole rather than line by line up to its end.
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().toULongLong(nullptr, 16);
+    }
+    return 0;
+}
+
+// Counts the times a file named `name` appears whole in `folder`, created or moved there, as a
+// safe save puts it.
+class WriteCounter
+{
+public:
+    WriteCounter(const QString &folder, const QByteArray &name)
+        : m_inotify(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        , m_name(name)
+    {
+        inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~WriteCounter() { close(m_inotify); }
+    WriteCounter(const WriteCounter &) = delete;
+    WriteCounter &operator=(const WriteCounter &) = delete;
+
+    int count()
+    {
+        alignas(inotify_event) std::array<char, 4096> events;
+        for (ssize_t got; (got = read(m_inotify, events.data(), events.size())) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(events.data() + at);
+                if (event->len > 0 && !(event->mask & IN_ISDIR) && m_name == event->name)
+                    ++m_count;
+                at += qsizetype(sizeof(inotify_event)) + event->len;
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_inotify;
+    QByteArray m_name;
+    int m_count = 0;
+};
 
 } // namespace
 
@@ -138,6 +197,75 @@ private Q_SLOTS:
             QCOMPARE(stored.value(QStringLiteral("mempan%1_Color").arg(i + 1)).toString(), storedPalette[i]);
         xServer.kill();
         xServer.waitForFinished();
+    }
+
+    void signalsDuringTheSave_data()
+    {
+        QTest::addColumn<int>("signalCount");
+        QTest::addColumn<bool>("saveFails");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("saves");
+
+        QTest::newRow("a second signal saves nothing more") << 2 << false << 0 << 1;
+        // Nothing else breaks a save that hangs, short of SIGKILL.
+        QTest::newRow("a third signal ends at once") << 3 << false << endedBySignal << 0;
+        QTest::newRow("a failed save ends with status 1") << 1 << true << 1 << 0;
+    }
+
+    // SIGTERMs sent while the save waits for the settings' lock, which the test holds; the
+    // window runs offscreen, since a signal needs no display.
+    void signalsDuringTheSave()
+    {
+        QFETCH(int, signalCount);
+        QFETCH(bool, saveFails);
+        QFETCH(int, status);
+        QFETCH(int, saves);
+
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        const QString storeFile = config.filePath(QStringLiteral("Vantrel/Pigmora.conf"));
+        QVERIFY(QDir().mkpath(QFileInfo(storeFile).path()));
+        WriteCounter writes(QFileInfo(storeFile).path(), "Pigmora.conf");
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(PIGMORA_PROGRAM), {QStringLiteral("--colour"), QStringLiteral("#123456")});
+        QVERIFY(program.waitForStarted());
+        const qint64 pid = program.processId();
+        constexpr quint64 sigterm = quint64(1) << (SIGTERM - 1);
+        QVERIFY(QTest::qWaitFor([&] { return signalMask(pid, "SigCgt") & sigterm; }, finishTimeoutMs));
+
+        // A folder where the file should go makes the save fail.
+        if (saveFails)
+            QVERIFY(QDir().mkpath(storeFile));
+        QLockFile lock(storeFile + QStringLiteral(".lock"));
+        QVERIFY(lock.tryLock(0));
+        for (int sent = 0; sent < signalCount; ++sent) {
+            ::kill(pid_t(pid), SIGTERM);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return program.state() == QProcess::NotRunning
+                        || (signalMask(pid, "SigPnd") | signalMask(pid, "ShdPnd")) == 0;
+                },
+                finishTimeoutMs));
+        }
+        if (status != endedBySignal)
+            lock.unlock();
+        QVERIFY2(program.waitForFinished(finishTimeoutMs), "the program waits for the lock");
+        const QByteArray errors = program.readAllStandardError();
+        if (status == endedBySignal) {
+            QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        } else {
+            QVERIFY2(program.exitStatus() == QProcess::NormalExit, errors.constData());
+            QVERIFY2(program.exitCode() == status, errors.constData());
+        }
+        if (saveFails)
+            QVERIFY2(errors.contains("pigmora: Failed to set data"), errors.constData());
+        QVERIFY2(!errors.contains("Sanitizer"), errors.constData());
+        QCOMPARE(writes.count(), saves);
     }
 };
 
