@@ -108,6 +108,31 @@ private:
             finishTimeoutMs);
     }
 
+    // Starts an X server of the test's own and points `environment` at it.
+    static void startXServer(QProcess &xServer, QProcessEnvironment &environment)
+    {
+        // -noreset: a server that resets once the probe below disconnects drops a client that
+        // connects meanwhile.
+        xServer.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-noreset"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(xServer.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return xServer.canReadLine(); }, finishTimeoutMs));
+        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + xServer.readLine().trimmed());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // The server may name its display a moment before it takes clients there.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QProcess query;
+                query.setProcessEnvironment(environment);
+                query.start(QStringLiteral("xdpyinfo"), QStringList());
+                return query.waitForFinished() && query.exitCode() == 0;
+            },
+            finishTimeoutMs));
+    }
+
 private Q_SLOTS:
     void settingsOutliveTheSession_data()
     {
@@ -149,26 +174,9 @@ private Q_SLOTS:
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
             environment.remove(QStringLiteral("DISPLAY"));
         } else {
-            // -noreset: a server that resets once the probe below disconnects drops a client
-            // that connects meanwhile.
-            xServer.start(QStringLiteral("Xvfb"),
-                          {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                           QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-noreset"),
-                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            QVERIFY(xServer.waitForStarted());
-            QVERIFY(QTest::qWaitFor([&] { return xServer.canReadLine(); }, finishTimeoutMs));
-            environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + xServer.readLine().trimmed());
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-            // The server may name its display a moment before it takes clients there.
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    QProcess query;
-                    query.setProcessEnvironment(environment);
-                    query.start(QStringLiteral("xdpyinfo"), QStringList());
-                    return query.waitForFinished() && query.exitCode() == 0;
-                },
-                finishTimeoutMs));
+            startXServer(xServer, environment);
+            if (QTest::currentTestFailed())
+                return;
         }
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
 
@@ -196,6 +204,29 @@ private Q_SLOTS:
         for (int i = 0; i < storedPalette.size(); ++i)
             QCOMPARE(stored.value(QStringLiteral("mempan%1_Color").arg(i + 1)).toString(), storedPalette[i]);
         xServer.kill();
+        xServer.waitForFinished();
+    }
+
+    // The X connection's broken state tells the loss, whatever words Qt's warning of it has.
+    void lossIsSeenWhateverTheWarningSays()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcess xServer;
+        startXServer(xServer, environment);
+        if (QTest::currentTestFailed())
+            return;
+        QProcess witness;
+        witness.setProcessEnvironment(environment);
+        witness.start(QStringLiteral(DISPLAY_LOSS_WITNESS), QStringList());
+        QVERIFY(witness.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return witness.canReadLine(); }, finishTimeoutMs));
+        QCOMPARE(witness.readLine(), QByteArray("ready\n"));
+
+        xServer.terminate();
+        QVERIFY(witness.waitForFinished(finishTimeoutMs));
+        const QByteArray errors = witness.readAllStandardError();
+        QVERIFY2(witness.exitStatus() == QProcess::NormalExit && witness.exitCode() == 1, errors.constData());
+        QVERIFY2(witness.readAllStandardOutput() == "saved\n", errors.constData());
         xServer.waitForFinished();
     }
 
