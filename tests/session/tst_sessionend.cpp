@@ -207,6 +207,66 @@ private Q_SLOTS:
         xServer.waitForFinished();
     }
 
+    // A real XSMP session manager, xsm, asks every client that registers to save its state at
+    // once, as the protocol has it: the settings must be kept then, while the window still
+    // runs.
+    void sessionManagersSaveRequestSaves()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcess xServer;
+        startXServer(xServer, environment);
+        if (QTest::currentTestFailed())
+            return;
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        // The one client xsm starts tells the address xsm gives its clients.
+        const QString told = home.filePath(QStringLiteral("session-manager"));
+        const QString teller = home.filePath(QStringLiteral("tell.sh"));
+        {
+            QFile script(teller);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\necho \"$SESSION_MANAGER\" >\"$HOME/session-manager.part\"\n"
+                         "mv \"$HOME/session-manager.part\" \"$HOME/session-manager\"\n");
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QFile startup(home.filePath(QStringLiteral(".xsmstartup")));
+            QVERIFY(startup.open(QIODevice::WriteOnly));
+            startup.write(QFile::encodeName(teller) + '\n');
+        }
+        QProcess sessionManager;
+        sessionManager.setProcessEnvironment(environment);
+        sessionManager.start(QStringLiteral("xsm"), QStringList());
+        QVERIFY(sessionManager.waitForStarted());
+        QVERIFY2(QTest::qWaitFor([&] { return QFile::exists(told); }, finishTimeoutMs),
+                 sessionManager.readAllStandardError().constData());
+        QFile address(told);
+        QVERIFY(address.open(QIODevice::ReadOnly));
+        environment.insert(QStringLiteral("SESSION_MANAGER"), QString::fromLocal8Bit(address.readAll().trimmed()));
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(PIGMORA_PROGRAM), {QStringLiteral("--colour"), QStringLiteral("#123456")});
+        QVERIFY(program.waitForStarted());
+        const QString storeFile = home.filePath(QStringLiteral("config/Vantrel/Pigmora.conf"));
+        const bool saved = QTest::qWaitFor(
+            [&] {
+                return program.state() != QProcess::Running
+                    || QSettings(storeFile, QSettings::IniFormat).value(QStringLiteral("pnlColor_Color")).toString()
+                    == startingColour;
+            },
+            finishTimeoutMs);
+        const bool running = program.state() == QProcess::Running;
+        program.kill();
+        program.waitForFinished();
+        // Ended by its signal, xsm takes its socket away.
+        sessionManager.terminate();
+        sessionManager.waitForFinished();
+        xServer.kill();
+        xServer.waitForFinished();
+        QVERIFY2(saved && running, program.readAllStandardError().constData());
+    }
+
     // The X connection's broken state tells the loss, whatever words Qt's warning of it has.
     void lossIsSeenWhateverTheWarningSays()
     {
