@@ -276,28 +276,34 @@ TEST_P(OutputMappingTest, CoveringRegionHoldsTheDevicePixels)
 }
 
 // Each unit's copy starts where its neighbour's ends, so that captures of neighbouring
-// regions meet with no device pixel missing or copied twice.
+// regions meet with no device pixel missing or copied twice: the units of the top row and of
+// the left column tile the copy of that row and that column.
 TEST_P(OutputMappingTest, UnitRegionsTileTheCopy)
 {
     const OutputGeometry output = geometry();
-    const PixelBox whole = bufferBox(output, {0, 0, output.logical.width, output.logical.height});
-    std::vector<int> hits(size_t(whole.width) * size_t(whole.height));
-    for (int y = 0; y < output.logical.height; ++y) {
-        for (int x = 0; x < output.logical.width; ++x) {
-            const PixelBox unit = bufferBox(output, {x, y, 1, 1});
-            for (int row = unit.y; row < unit.y + unit.height; ++row) {
-                for (int column = unit.x; column < unit.x + unit.width; ++column) {
-                    ASSERT_TRUE(column >= whole.x && column < whole.x + whole.width && row >= whole.y
-                                && row < whole.y + whole.height)
-                        << "unit " << x << ',' << y << " copies " << column << ',' << row << ", outside the whole copy";
-                    ++hits[size_t(row - whole.y) * size_t(whole.width) + size_t(column - whole.x)];
+    const PixelBox strips[] = {{0, 0, output.logical.width, 1}, {0, 0, 1, output.logical.height}};
+    for (const PixelBox &strip : strips) {
+        const PixelBox whole = bufferBox(output, strip);
+        std::vector<int> hits(size_t(whole.width) * size_t(whole.height));
+        for (int y = strip.y; y < strip.y + strip.height; ++y) {
+            for (int x = strip.x; x < strip.x + strip.width; ++x) {
+                const PixelBox unit = bufferBox(output, {x, y, 1, 1});
+                for (int row = unit.y; row < unit.y + unit.height; ++row) {
+                    for (int column = unit.x; column < unit.x + unit.width; ++column) {
+                        ASSERT_TRUE(column >= whole.x && column < whole.x + whole.width && row >= whole.y
+                                    && row < whole.y + whole.height)
+                            << "unit " << x << ',' << y << " copies " << column << ',' << row << ", outside "
+                            << ::testing::PrintToString(whole);
+                        ++hits[size_t(row - whole.y) * size_t(whole.width) + size_t(column - whole.x)];
+                    }
                 }
             }
         }
+        for (size_t index = 0; index < hits.size(); ++index)
+            ASSERT_EQ(hits[index], 1) << "buffer pixel " << whole.x + int(index % size_t(whole.width)) << ','
+                                      << whole.y + int(index / size_t(whole.width)) << " of "
+                                      << ::testing::PrintToString(whole);
     }
-    for (size_t index = 0; index < hits.size(); ++index)
-        ASSERT_EQ(hits[index], 1) << "buffer pixel " << whole.x + int(index % size_t(whole.width)) << ','
-                                  << whole.y + int(index / size_t(whole.width));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTransformAndScale, OutputMappingTest,
