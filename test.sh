@@ -11,6 +11,10 @@ packages=(
     openbox xdotool
     # The pick's test reads the pointer's picture through XFixes.
     libxcb-xfixes0-dev
+    # An X server whose root visual is in blue-green-red order, which Xvfb cannot offer.
+    tigervnc-standalone-server
+    # A session manager that asks the window to save, xsm.
+    x11-session-utils
     # Desktop integration and the .deb: the validators, dpkg-shlibdeps and file for CPack,
     # lintian, groff for the man page, xprop for the window class.
     desktop-file-utils appstream dpkg-dev file lintian groff-base x11-utils

@@ -1,8 +1,10 @@
 #include "app/displayloss.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QString>
 #include <QThread>
+
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -45,11 +47,20 @@ void runLastTask()
     hook->done.notify_all();
 }
 
+// Qt's X connection in its broken state: the loss, even where Qt's warning of it has other
+// words than those isDisplayLossMessage() knows. Qt 6.4 gives no public way to its Wayland
+// display, so there the words alone tell.
+bool displayConnectionBroken()
+{
+    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && x11->connection() && xcb_connection_has_error(x11->connection());
+}
+
 void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (hook->previous)
         hook->previous(type, context, message);
-    if (!isDisplayLossMessage(message) || !qApp)
+    if (!qApp || (!isDisplayLossMessage(message) && !displayConnectionBroken()))
         return;
     if (QThread::currentThread() == qApp->thread()) {
         runLastTask();

@@ -57,6 +57,9 @@ public:
     // settings come back, before the window appears.
     void setColorOnShow(pigmora::TColor color) { m_colorOnShow = color; }
 
+    // The store of the window's settings, for a save that no close of the window asks for.
+    FormStorage &formStorage() const { return *FormStorage1; }
+
     pigmora::TColor currentColor() const;
     // Makes `color` current and rewrites every input and view.
     void setCurrentColor(pigmora::TColor color);

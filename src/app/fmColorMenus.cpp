@@ -71,6 +71,11 @@ void TfrmColorPick::createWindowMenu()
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     QMenu *const menu = PopupMenu3;
+    // The shortcuts work wherever the focus is in the window, also inside the boxes.
+    const auto windowWide = [this](QAction *action) {
+        addAction(action);
+        return action;
+    };
 
     AlwaysonTop1 = command(menu, "AlwaysonTop1", QStringLiteral("Поверх всех окон"));
     AlwaysonTop1->setCheckable(true);
@@ -90,6 +95,8 @@ void TfrmColorPick::createWindowMenu()
         const QKeySequence shortcut =
             withShortcut ? QKeySequence(Qt::SHIFT | Qt::Key(Qt::Key_F1 + tag - 1)) : QKeySequence();
         auto *action = taggedCommand(factor, name.constData(), caption, tag, shortcut);
+        if (withShortcut)
+            addAction(action);
         connect(action, &QAction::triggered, this, [this, tag] { Zoom1X1Click(tag); });
     }
     QMenu *marker = submenu(zoom, "ZoomCrosshair1", QStringLiteral("Визирная метка"));
@@ -107,14 +114,14 @@ void TfrmColorPick::createWindowMenu()
         entry.action->setChecked(entry.tag == 1);
         connect(entry.action, &QAction::triggered, this, [this, tag = entry.tag] { Cross1Click(tag); });
     }
-    connect(command(zoom, "SetCoordinates1", QStringLiteral("Задать координаты"),
-                    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)),
+    connect(windowWide(command(zoom, "SetCoordinates1", QStringLiteral("Задать координаты"),
+                               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C))),
             &QAction::triggered, this, &TfrmColorPick::SetCoordinates1Click);
-    connect(command(zoom, "ResetCoordinates2", QStringLiteral("Сброс координат"),
-                    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X)),
+    connect(windowWide(command(zoom, "ResetCoordinates2", QStringLiteral("Сброс координат"),
+                               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X))),
             &QAction::triggered, this, &TfrmColorPick::ResetCoordinates2Click);
-    connect(command(zoom, "ClearZoomWindow1", QStringLiteral("Сброс масштаба"),
-                    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q)),
+    connect(windowWide(command(zoom, "ClearZoomWindow1", QStringLiteral("Сброс масштаба"),
+                               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q))),
             &QAction::triggered, this, &TfrmColorPick::ClearZoomWindow1Click);
 
     QMenu *display = submenu(menu, "Colordisplay1", QStringLiteral("Показывать код цвета"));
@@ -136,6 +143,8 @@ void TfrmColorPick::createWindowMenu()
     for (const auto &entry : formats) {
         auto *action =
             taggedCommand(display, entry.name, QString::fromLatin1(entry.caption), entry.tag, entry.shortcut);
+        if (!entry.shortcut.isEmpty())
+            addAction(action);
         connect(action, &QAction::triggered, this, [this, tag = entry.tag] { HTMLHex1Click(tag); });
     }
 
@@ -148,26 +157,21 @@ void TfrmColorPick::createWindowMenu()
             &TfrmColorPick::ChangeFont1Click);
     menu->addSeparator()->setObjectName(QStringLiteral("N3"));
 
-    connect(command(menu, "UndoColorChange1", QStringLiteral("Отменить изменение цвета"),
-                    QKeySequence(Qt::CTRL | Qt::Key_Z)),
+    connect(windowWide(command(menu, "UndoColorChange1", QStringLiteral("Отменить изменение цвета"),
+                               QKeySequence(Qt::CTRL | Qt::Key_Z))),
             &QAction::triggered, this, &TfrmColorPick::UndoColorChange1Click);
-    connect(command(menu, "RedoColorchange1", QStringLiteral("Повторить изменение цвета"),
-                    QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z)),
+    connect(windowWide(command(menu, "RedoColorchange1", QStringLiteral("Повторить изменение цвета"),
+                               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z))),
             &QAction::triggered, this, &TfrmColorPick::RedoColorchange1Click);
     menu->addSeparator()->setObjectName(QStringLiteral("N1"));
     connect(command(menu, "VisitVantrelSoftwareWebsite1", QStringLiteral("Сайт Vantrel Software")), &QAction::triggered,
             this, &TfrmColorPick::VisitVantrelSoftwareWebsite1Click);
     menu->addSeparator()->setObjectName(QStringLiteral("N2"));
-    connect(command(menu, "ShowHelpfile1", QStringLiteral("Открыть файл помощи"), QKeySequence(Qt::Key_F1)),
+    connect(windowWide(command(menu, "ShowHelpfile1", QStringLiteral("Открыть файл помощи"), QKeySequence(Qt::Key_F1))),
             &QAction::triggered, this, &TfrmColorPick::ShowHelpfile1Click);
     connect(command(menu, "AboutPigmora1", QStringLiteral("О программе")), &QAction::triggered, this,
             &TfrmColorPick::AboutPigmora1Click);
 
-    // The shortcuts work wherever the focus is in the window, also inside the boxes.
-    for (QAction *action : menu->findChildren<QAction *>()) {
-        if (!action->shortcut().isEmpty())
-            addAction(action);
-    }
     const std::initializer_list<QWidget *> boxes{CurrencyEdit1, CurrencyEdit2, CurrencyEdit3, CurrencyEdit4,
                                                  CurrencyEdit5, CurrencyEdit6, edtColor};
     for (QWidget *box : boxes)

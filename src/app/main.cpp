@@ -25,8 +25,9 @@ int main(int argc, char *argv[])
     platformStart.started();
     TfrmColorPick frmColorPick;
     // At the session's end there may be no display, and nobody, to answer an error box.
-    FormStorage *storage = frmColorPick.findChild<FormStorage *>();
-    const WindowSessionEnd sessionEnd([storage] { storage->save(false, FormStorage::FailureReport::StandardError); });
+    FormStorage &storage = frmColorPick.formStorage();
+    const WindowSessionEnd sessionEnd(
+        [&storage] { return storage.save(false, FormStorage::FailureReport::StandardError); });
     showMainWindow(frmColorPick, std::get<WindowRequest>(request));
     return PigmoraApplication::exec();
 }

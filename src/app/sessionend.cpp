@@ -3,14 +3,11 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
-WindowSessionEnd::WindowSessionEnd(const std::function<void()> &save, QObject *parent)
+WindowSessionEnd::WindowSessionEnd(const std::function<bool()> &save, QObject *parent)
     : QObject(parent)
-    , m_displayLoss(save)
+    , m_displayLoss([save] { save(); })
 {
-    connect(&m_signals, &TerminationSignals::received, this, [save] {
-        save();
-        QCoreApplication::exit(0);
-    });
+    connect(&m_signals, &TerminationSignals::received, this, [save] { QCoreApplication::exit(save() ? 0 : 1); });
     // The session manager may end the program without a signal we see; saving as it asks
     // keeps the settings whatever follows.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [save](QSessionManager &) { save(); });

@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -15,15 +16,12 @@ constexpr std::array<int, 3> terminationSignals{SIGTERM, SIGINT, SIGHUP};
 
 // The pipe's ends: the handler writes, the event loop reads. -1 while no instance exists.
 int pipeEnds[2] = {-1, -1};
+// The signals received since the instance was made.
+std::atomic<int> receivedCount{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only use lock-free atomics");
 
-void writeSignalNumber(int signalNumber)
-{
-    const int savedErrno = errno;
-    const auto byte = static_cast<unsigned char>(signalNumber);
-    // A full pipe already holds a signal the event loop has still to read.
-    [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
-    errno = savedErrno;
-}
+// The count of signals at which the user is taken not to wait for the first one's ending.
+constexpr int signalsThatEndAtOnce = 3;
 
 void setHandler(int signalNumber, void (*handler)(int))
 {
@@ -32,6 +30,24 @@ void setHandler(int signalNumber, void (*handler)(int))
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(signalNumber, &action, nullptr);
+}
+
+void writeSignalNumber(int signalNumber)
+{
+    const int savedErrno = errno;
+    const int received = ++receivedCount;
+    if (received == 1) {
+        const auto byte = static_cast<unsigned char>(signalNumber);
+        // A full pipe already holds a signal the event loop has still to read.
+        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
+    } else if (received >= signalsThatEndAtOnce) {
+        // The signal's own action, once this handler returns: it ends the program even while
+        // the event loop hangs in what the first signal started.
+        setHandler(signalNumber, SIG_DFL);
+        raise(signalNumber);
+    }
+    // A second signal would only start the same ending again.
+    errno = savedErrno;
 }
 
 } // namespace
@@ -43,6 +59,7 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
         pipeEnds[0] = pipeEnds[1] = -1;
         return;
     }
+    receivedCount = 0;
     m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
     for (const int signalNumber : terminationSignals)

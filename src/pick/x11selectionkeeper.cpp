@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,7 +36,12 @@ struct Atoms
     xcb_atom_t utf8String;
     xcb_atom_t text;
     xcb_atom_t textPlainUtf8;
+    xcb_atom_t multiple;
+    xcb_atom_t atomPair;
 };
+
+// The most (target, property) pairs one MULTIPLE request may list; a reader asks for a few.
+constexpr std::uint32_t MostMultiplePairs = 64;
 
 // The fields of a ChangeProperty request before its data, in 4-byte words, and one word more
 // for the longer length field of a big request.
@@ -110,13 +116,13 @@ xcb_timestamp_t serverTime(xcb_connection_t *connection, xcb_window_t window)
 }
 
 // Stores what `target` asks for in `property` of the requestor; false for a target we do not
-// offer. MULTIPLE is not offered: text readers ask for one target at a time.
+// offer. MULTIPLE is answered by storeMultiple().
 bool store(xcb_connection_t *connection, const Atoms &atoms, const Offer &offer, xcb_timestamp_t ownedSince,
            xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target)
 {
     if (target == atoms.targets) {
-        const std::array<xcb_atom_t, 6> targets{atoms.targets,       atoms.timestamp, atoms.utf8String,
-                                                atoms.textPlainUtf8, atoms.text,      XCB_ATOM_STRING};
+        const std::array<xcb_atom_t, 7> targets{atoms.targets,       atoms.multiple, atoms.timestamp, atoms.utf8String,
+                                                atoms.textPlainUtf8, atoms.text,     XCB_ATOM_STRING};
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32, targets.size(),
                             targets.data());
     } else if (target == atoms.timestamp) {
@@ -136,14 +142,50 @@ bool store(xcb_connection_t *connection, const Atoms &atoms, const Offer &offer,
     return true;
 }
 
+// Answers each (target, property) pair that the requestor listed in `property`, as ICCCM 2.6.2
+// asks of every owner; a pair that cannot be answered gets None for its property, and the list
+// is written back so that the requestor can tell which.
+bool storeMultiple(xcb_connection_t *connection, const Atoms &atoms, const Offer &offer, xcb_timestamp_t ownedSince,
+                   xcb_window_t requestor, xcb_atom_t property)
+{
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, requestor, property, atoms.atomPair, 0, 2 * MostMultiplePairs),
+            nullptr),
+        &std::free);
+    if (!reply || reply->type != atoms.atomPair || reply->format != 32 || reply->bytes_after != 0)
+        return false;
+    const auto *listed = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    std::vector<xcb_atom_t> pairs(listed, listed + (reply->value_len & ~1u));
+    bool refusedAny = false;
+    for (std::size_t i = 0; i < pairs.size(); i += 2) {
+        const xcb_atom_t target = pairs[i];
+        xcb_atom_t &into = pairs[i + 1];
+        if (into == XCB_ATOM_NONE || target == atoms.multiple
+            || !store(connection, atoms, offer, ownedSince, requestor, into, target)) {
+            into = XCB_ATOM_NONE;
+            refusedAny = true;
+        }
+    }
+    if (refusedAny)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, requestor, property, atoms.atomPair, 32,
+                            static_cast<std::uint32_t>(pairs.size()), pairs.data());
+    return true;
+}
+
 void answer(xcb_connection_t *connection, const Atoms &atoms, const Offer &offer, xcb_timestamp_t ownedSince,
             const xcb_selection_request_event_t &request)
 {
     // Clients older than the conventions name no property: the target's name is used then.
-    xcb_atom_t property = request.property == XCB_ATOM_NONE ? request.target : request.property;
+    // MULTIPLE's list of pairs is in the property, so it must name one.
+    const bool multiple = request.target == atoms.multiple;
+    xcb_atom_t property = request.property == XCB_ATOM_NONE && !multiple ? request.target : request.property;
     const bool whileOwned = request.time == XCB_CURRENT_TIME || isAtOrAfter(request.time, ownedSince);
-    if (request.selection != atoms.clipboard || !whileOwned
-        || !store(connection, atoms, offer, ownedSince, request.requestor, property, request.target))
+    const auto stored = [&] {
+        return multiple ? storeMultiple(connection, atoms, offer, ownedSince, request.requestor, property)
+                        : store(connection, atoms, offer, ownedSince, request.requestor, property, request.target);
+    };
+    if (request.selection != atoms.clipboard || !whileOwned || property == XCB_ATOM_NONE || !stored())
         property = XCB_ATOM_NONE;
 
     xcb_selection_notify_event_t notify{};
@@ -174,7 +216,8 @@ int ownSelection(xcb_connection_t *connection, int screenNumber, const Offer &of
 
     const Atoms atoms{internAtom(connection, "CLIPBOARD"), internAtom(connection, "TARGETS"),
                       internAtom(connection, "TIMESTAMP"), internAtom(connection, "UTF8_STRING"),
-                      internAtom(connection, "TEXT"),      internAtom(connection, "text/plain;charset=utf-8")};
+                      internAtom(connection, "TEXT"),      internAtom(connection, "text/plain;charset=utf-8"),
+                      internAtom(connection, "MULTIPLE"),  internAtom(connection, "ATOM_PAIR")};
 
     const xcb_window_t window = xcb_generate_id(connection);
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;

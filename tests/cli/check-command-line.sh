@@ -77,7 +77,16 @@ DISPLAY||
 «wayland»|WAYLAND_DISPLAY=wayland-$absent|-platform wayland
 «nosuch»||-platform nosuch
 «:$absent»||-display :$absent
+«:$absent»||--display :$absent
 CASES
+
+# Qt's messages of a start that succeeds, held back while it might fail, are printed once it
+# has succeeded.
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch" \
+    QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=qt.qpa.plugin=true timeout 30 "$program" --pick \
+    >"$scratch/out" 2>"$scratch/err"
+grep -Fq 'Successfully loaded Qt platform plugin "offscreen"' "$scratch/err" \
+    || fail "Qt's messages of a start that succeeded are lost: $(cat "$scratch/err")"
 
 [ "$failed" -eq 0 ] && echo "ok: --help and --version without a display; bad command lines end with status 2; no display ends with status 1"
 exit "$failed"

@@ -143,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleRecoveryCase{"fullHdAt2", 1920, 1080, 2, OutputTransform::Normal},
                       ScaleRecoveryCase{"qhdAt1_75CutTo1462x822", 2560, 1440, 1.75, OutputTransform::Flipped270},
                       ScaleRecoveryCase{"fullHdAt1_3", 1920, 1080, 1.3, OutputTransform::Normal},
+                      // Either side alone admits a simpler fraction: 1681 units give 136.98/120
+                      // and 945 give 8/7; only the two together leave 137/120.
+                      ScaleRecoveryCase{"fullHdAt137_120", 1920, 1080, 137.0 / 120, OutputTransform::Normal},
                       ScaleRecoveryCase{"uhdAt1_25", 3840, 2160, 1.25, OutputTransform::Rotated270}),
     [](const ::testing::TestParamInfo<ScaleRecoveryCase> &info) { return std::string(info.param.name); });
 
@@ -254,6 +257,10 @@ TEST_P(OutputMappingTest, CoveringRegionHoldsTheDevicePixels)
     };
     for (const PixelBox &area : areas) {
         const PixelBox region = logicalBoxCovering(output, area);
+        EXPECT_TRUE(region.x >= 0 && region.y >= 0 && region.x + region.width <= output.logical.width
+                    && region.y + region.height <= output.logical.height)
+            << "the region " << ::testing::PrintToString(region) << " for " << ::testing::PrintToString(area)
+            << " reaches past the output";
         EXPECT_LE(region.width, std::ceil(area.width / scale) + 2);
         EXPECT_LE(region.height, std::ceil(area.height / scale) + 2);
         const PixelBox copied = bufferBox(output, region);
@@ -265,6 +272,37 @@ TEST_P(OutputMappingTest, CoveringRegionHoldsTheDevicePixels)
                     << " lies outside the copy " << ::testing::PrintToString(copied);
             }
         }
+    }
+}
+
+// Each unit's copy starts where its neighbour's ends, so that captures of neighbouring
+// regions meet with no device pixel missing or copied twice: the units of the top row and of
+// the left column tile the copy of that row and that column.
+TEST_P(OutputMappingTest, UnitRegionsTileTheCopy)
+{
+    const OutputGeometry output = geometry();
+    const PixelBox strips[] = {{0, 0, output.logical.width, 1}, {0, 0, 1, output.logical.height}};
+    for (const PixelBox &strip : strips) {
+        const PixelBox whole = bufferBox(output, strip);
+        std::vector<int> hits(size_t(whole.width) * size_t(whole.height));
+        for (int y = strip.y; y < strip.y + strip.height; ++y) {
+            for (int x = strip.x; x < strip.x + strip.width; ++x) {
+                const PixelBox unit = bufferBox(output, {x, y, 1, 1});
+                for (int row = unit.y; row < unit.y + unit.height; ++row) {
+                    for (int column = unit.x; column < unit.x + unit.width; ++column) {
+                        ASSERT_TRUE(column >= whole.x && column < whole.x + whole.width && row >= whole.y
+                                    && row < whole.y + whole.height)
+                            << "unit " << x << ',' << y << " copies " << column << ',' << row << ", outside "
+                            << ::testing::PrintToString(whole);
+                        ++hits[size_t(row - whole.y) * size_t(whole.width) + size_t(column - whole.x)];
+                    }
+                }
+            }
+        }
+        for (size_t index = 0; index < hits.size(); ++index)
+            ASSERT_EQ(hits[index], 1) << "buffer pixel " << whole.x + int(index % size_t(whole.width)) << ','
+                                      << whole.y + int(index / size_t(whole.width)) << " of "
+                                      << ::testing::PrintToString(whole);
     }
 }
 

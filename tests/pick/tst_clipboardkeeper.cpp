@@ -14,6 +14,8 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <netinet/in.h>
 #include <sys/prctl.h>
@@ -129,6 +131,85 @@ xcb_window_t clipboardOwner(xcb_connection_t *connection)
     return owner ? owner->owner : xcb_window_t{XCB_NONE};
 }
 
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    return atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// A client that asks the clipboard's owner for targets itself, as xclip would, but at the
+// time and into the property the test chooses.
+class Requestor
+{
+public:
+    Requestor() : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+    {
+        if (xcb_connection_has_error(m_connection.get()))
+            return;
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data;
+        m_window = xcb_generate_id(m_connection.get());
+        xcb_create_window(m_connection.get(), 0, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+
+    bool connected() const { return m_window != XCB_NONE; }
+    xcb_atom_t atom(const char *name) const { return internAtom(m_connection.get(), name); }
+
+    // The property the owner's answer names (None for a refusal); nothing without an answer.
+    std::optional<xcb_atom_t> convert(xcb_atom_t target, xcb_atom_t property, xcb_timestamp_t time)
+    {
+        xcb_convert_selection(m_connection.get(), m_window, clipboardAtom(m_connection.get()), target, property, time);
+        xcb_flush(m_connection.get());
+        std::optional<xcb_atom_t> answered;
+        (void)QTest::qWaitFor(
+            [&] {
+                while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection.get())) {
+                    // The owner sends it, so it carries SendEvent's bit.
+                    if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY)
+                        answered = reinterpret_cast<xcb_selection_notify_event_t *>(event)->property;
+                    std::free(event);
+                }
+                return answered.has_value();
+            },
+            ProcessTimeoutMs);
+        return answered;
+    }
+
+    // The property's type and data, as stored on the requestor's window.
+    std::pair<xcb_atom_t, QByteArray> property(xcb_atom_t property) const
+    {
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(
+                m_connection.get(),
+                xcb_get_property(m_connection.get(), 0, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+                nullptr),
+            &std::free);
+        if (!reply)
+            return {XCB_ATOM_NONE, {}};
+        return {reply->type,
+                QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                           xcb_get_property_value_length(reply.get()))};
+    }
+
+    void setAtoms(xcb_atom_t property, xcb_atom_t type, const std::vector<xcb_atom_t> &atoms)
+    {
+        xcb_change_property(m_connection.get(), XCB_PROP_MODE_REPLACE, m_window, property, type, 32,
+                            static_cast<std::uint32_t>(atoms.size()), atoms.data());
+    }
+
+private:
+    Connection m_connection;
+    xcb_window_t m_window = XCB_NONE;
+};
+
+QByteArray atomBytes(const std::vector<xcb_atom_t> &atoms)
+{
+    return QByteArray(reinterpret_cast<const char *>(atoms.data()), qsizetype(atoms.size() * sizeof(xcb_atom_t)));
+}
+
 } // namespace
 
 // The code a one-shot pick puts on the X11 clipboard stays there after the program has
@@ -192,7 +273,7 @@ private Q_SLOTS:
         const std::optional<Finished> targets = readClipboard(QStringLiteral("TARGETS"));
         QVERIFY(targets && targets->status == 0);
         const QStringList names = QString::fromLatin1(targets->output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        const QSet<QString> expected{"TARGETS", "TIMESTAMP", "UTF8_STRING", "text/plain;charset=utf-8",
+        const QSet<QString> expected{"TARGETS", "MULTIPLE", "TIMESTAMP", "UTF8_STRING", "text/plain;charset=utf-8",
                                      "TEXT",    "STRING"};
         QCOMPARE(QSet<QString>(names.cbegin(), names.cend()), expected);
     }
@@ -202,7 +283,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::newRow("image/png") << "image/png";
         QTest::newRow("text/html") << "text/html";
-        QTest::newRow("MULTIPLE") << "MULTIPLE";
     }
 
     void refusesOtherTargetsAndKeepsServing()
@@ -219,6 +299,107 @@ private Q_SLOTS:
         QVERIFY(pasted && pasted->status == 0);
         QCOMPARE(pasted->output, Code.toUtf8());
         QCOMPARE(runningKeepers().size(), 1);
+    }
+
+    void requestsAreAnsweredByTheConventions_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("intoTheTarget");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("at the time it took the clipboard") << "since" << false << true;
+        QTest::newRow("made before it took the clipboard") << "before" << false << false;
+        // Clients older than the conventions name no property: the target is the property.
+        QTest::newRow("no property, into the target") << "now" << true << true;
+    }
+
+    // Asked for UTF8_STRING at a time and into a property of the test's choosing.
+    void requestsAreAnsweredByTheConventions()
+    {
+        QFETCH(QString, asked);
+        QFETCH(bool, intoTheTarget);
+        QFETCH(bool, answered);
+        const std::optional<Finished> kept = keep(Code);
+        QVERIFY(kept && kept->status == 0);
+        Requestor requestor;
+        QVERIFY(requestor.connected());
+        const xcb_atom_t utf8 = requestor.atom("UTF8_STRING");
+        const xcb_atom_t into = intoTheTarget ? utf8 : requestor.atom("PIGMORA_TEST_TEXT");
+
+        xcb_timestamp_t time = XCB_CURRENT_TIME;
+        if (asked != QLatin1String("now")) {
+            const xcb_atom_t timestamp = requestor.atom("TIMESTAMP");
+            QCOMPARE(requestor.convert(timestamp, timestamp, XCB_CURRENT_TIME), std::optional(timestamp));
+            const QByteArray since = requestor.property(timestamp).second;
+            QCOMPARE(since.size(), qsizetype(sizeof time));
+            std::memcpy(&time, since.constData(), sizeof time);
+            if (asked == QLatin1String("before"))
+                --time;
+        }
+        const std::optional<xcb_atom_t> property =
+            requestor.convert(utf8, intoTheTarget ? xcb_atom_t{XCB_ATOM_NONE} : into, time);
+        QVERIFY2(property, "no answer");
+        QCOMPARE(*property, answered ? into : xcb_atom_t{XCB_ATOM_NONE});
+        if (answered)
+            QCOMPARE(requestor.property(into), std::make_pair(utf8, Code.toUtf8()));
+    }
+
+    // ICCCM 2.6.2: every owner answers MULTIPLE, each listed pair on its own, and marks the
+    // pairs it refused with None.
+    void multipleAnswersEachPair()
+    {
+        const std::optional<Finished> kept = keep(Code);
+        QVERIFY(kept && kept->status == 0);
+        Requestor requestor;
+        QVERIFY(requestor.connected());
+        const xcb_atom_t utf8 = requestor.atom("UTF8_STRING");
+        const xcb_atom_t png = requestor.atom("image/png");
+        const xcb_atom_t first = requestor.atom("PIGMORA_TEST_FIRST");
+        const xcb_atom_t second = requestor.atom("PIGMORA_TEST_SECOND");
+        const xcb_atom_t third = requestor.atom("PIGMORA_TEST_THIRD");
+        const xcb_atom_t pairs = requestor.atom("PIGMORA_TEST_PAIRS");
+        const xcb_atom_t atomPair = requestor.atom("ATOM_PAIR");
+        requestor.setAtoms(pairs, atomPair, {utf8, first, png, second, XCB_ATOM_STRING, third});
+
+        QCOMPARE(requestor.convert(requestor.atom("MULTIPLE"), pairs, XCB_CURRENT_TIME), std::optional(pairs));
+        QCOMPARE(requestor.property(first), std::make_pair(utf8, Code.toUtf8()));
+        QCOMPARE(requestor.property(second).first, xcb_atom_t{XCB_ATOM_NONE});
+        QCOMPARE(requestor.property(third), std::make_pair(xcb_atom_t{XCB_ATOM_STRING}, Code.toUtf8()));
+        QCOMPARE(requestor.property(pairs),
+                 std::make_pair(atomPair, atomBytes({utf8, first, png, XCB_ATOM_NONE, XCB_ATOM_STRING, third})));
+
+        // Its list is in the property, so a request without one is refused.
+        QCOMPARE(requestor.convert(requestor.atom("MULTIPLE"), XCB_ATOM_NONE, XCB_CURRENT_TIME),
+                 std::optional(xcb_atom_t{XCB_ATOM_NONE}));
+    }
+
+    void sizeLimitIsOneRequestOfTheServers_data()
+    {
+        QTest::addColumn<int>("beyondTheLargest");
+        QTest::newRow("largest text that fits") << 0;
+        QTest::newRow("one byte more") << 1;
+    }
+
+    // A text must fit the one ChangeProperty request that stores it: 6 words before the data,
+    // and 1 more for a big request's length.
+    void sizeLimitIsOneRequestOfTheServers()
+    {
+        QFETCH(int, beyondTheLargest);
+        const Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+        QVERIFY(!xcb_connection_has_error(connection.get()));
+        const qsizetype largest = (qsizetype(xcb_get_maximum_request_length(connection.get())) - 7) * 4;
+        const QByteArray text(largest + beyondTheLargest, 'a');
+
+        const std::optional<Finished> kept = run(QStringLiteral(KEEP_CLIPBOARD), {QStringLiteral("-")}, text);
+        QVERIFY(kept);
+        if (beyondTheLargest > 0) {
+            QCOMPARE(kept->status, 1);
+            QVERIFY2(QString::fromUtf8(kept->error).contains(QStringLiteral("текст длиннее")), kept->error.constData());
+            return;
+        }
+        QVERIFY2(kept->status == 0, kept->error.constData());
+        const std::optional<Finished> pasted = readClipboard(QStringLiteral("UTF8_STRING"));
+        QVERIFY(pasted && pasted->status == 0);
+        QVERIFY2(pasted->output == text, qPrintable(QString::number(pasted->output.size())));
     }
 
     void anotherOwnerEndsTheKeeper()

@@ -27,7 +27,9 @@ private Q_SLOTS:
         QTest::newRow("beside the frame") << bgrx << QPoint(100, 50) << QRect(0, 0, 5, 5);
     }
 
-    // Every pixel is the frame's own where the frame shows it and untouched elsewhere.
+    // Every pixel is the frame's own where the frame shows it and untouched elsewhere. The
+    // stored words are compared, since pixel() hides the fourth byte: it must be 0xff, or Qt
+    // paints the image wrongly onto one with alpha.
     void copiesWhatTheFrameShows()
     {
         QFETCH(int, order);
@@ -60,11 +62,12 @@ private Q_SLOTS:
         copyFrameRegion(frame, rect, image);
 
         for (int y = 0; y < rect.height(); ++y) {
+            const auto *stored = reinterpret_cast<const QRgb *>(image.constScanLine(y));
             for (int x = 0; x < rect.width(); ++x) {
                 const QPoint inFrame = rect.topLeft() + QPoint(x, y) - origin;
                 const bool shown = QRect(QPoint(), size).contains(inFrame);
                 const QRgb expected = shown ? colourAt(inFrame.x(), inFrame.y()) : untouched;
-                QCOMPARE(image.pixel(x, y), expected);
+                QCOMPARE(stored[x], expected);
             }
         }
     }

@@ -3,7 +3,9 @@
 #include "visualpixels.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -13,6 +15,8 @@
 #include <csignal>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -474,6 +478,10 @@ private Q_SLOTS:
             process->setChildProcessModifier([] { close(STDOUT_FILENO); });
         }
         startPreparedPick(std::move(process), {QStringLiteral("--copy")});
+        // Else a file or connection opened later would take its number, and the code with it.
+        if (output == QLatin1String(">&-"))
+            QCOMPARE(QFile::symLinkTarget(QStringLiteral("/proc/%1/fd/1").arg(pick->processId())),
+                     QStringLiteral("/dev/null"));
         rootpattern::warpPointer(pixel.x(), pixel.y());
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         const QString errors = QString::fromUtf8(finishPick(1, {}));
@@ -509,6 +517,30 @@ private Q_SLOTS:
         const QString said = QString::fromUtf8(second.readAllStandardError());
         QVERIFY2(said.contains(QStringLiteral("pigmora: цвет уже выбирается")), qPrintable(said));
 
+        rootpattern::warpPointer(400, 300);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        finishPick(0, codeLine(0, rootpattern::expectedAt(400, 300)));
+    }
+
+    // In a shared /tmp another user may plant the lock file and hold it to stop our picks: such
+    // a lock is not ours to honour, also for root, whom the file's mode does not stop.
+    void anotherUsersLockIsIgnored()
+    {
+        if (geteuid() != 0)
+            QSKIP("only root can give the lock file to another user");
+        const QByteArray path =
+            "/tmp/pigmora-pick-" + QByteArray::number(getuid()) + '-' + qgetenv("DISPLAY") + ".lock";
+        const int planted = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(planted >= 0);
+        const auto unplant = qScopeGuard([&] {
+            close(planted);
+            unlink(path.constData());
+        });
+        constexpr uid_t nobody = 65534;
+        QCOMPARE(fchown(planted, nobody, nobody), 0);
+        QCOMPARE(flock(planted, LOCK_EX | LOCK_NB), 0);
+
+        startPick({}, {QStringLiteral("XDG_RUNTIME_DIR=")});
         rootpattern::warpPointer(400, 300);
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         finishPick(0, codeLine(0, rootpattern::expectedAt(400, 300)));

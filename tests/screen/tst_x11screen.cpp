@@ -1,3 +1,4 @@
+#include "screen/qtscreen.h"
 #include "screen/x11screen.h"
 #include "visualpixels.h"
 
@@ -58,6 +59,61 @@ private Q_SLOTS:
             for (int x = block.left(); x <= block.right(); ++x)
                 expected.setPixel(x - captured.x(), y - captured.y(), visualpixels::serverColour(connection(), pixel));
         QCOMPARE(screen->regionCapture()->capture(captured), expected);
+    }
+
+    void readsEveryDevicePixel_data()
+    {
+        QTest::addColumn<QString>("monitor");
+        QTest::addColumn<QRect>("device");
+        QTest::newRow("A") << QStringLiteral("A") << QRect(0, 0, 800, 600);
+        QTest::newRow("B, placed") << QStringLiteral("B") << QRect(800, 100, 640, 480);
+    }
+
+    // Each device pixel of the monitor's last row, last column and diagonal, whose logical
+    // position a fractional scale factor puts between whole ones: Qt's position of it reads as
+    // that pixel in either backend, and the pointer on it reads as it and that position.
+    void readsEveryDevicePixel()
+    {
+        QFETCH(QString, monitor);
+        QFETCH(QRect, device);
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        const auto screen = std::find_if(screens.begin(), screens.end(),
+                                         [&](const QScreen *screen) { return screen->name() == monitor; });
+        QVERIFY(screen != screens.end());
+        const qreal ratio = (*screen)->devicePixelRatio();
+        const auto x11 = X11ScreenAccess::create();
+        QVERIFY(x11);
+        QtScreenAccess qt;
+
+        std::vector<QPoint> pixels;
+        for (int x = device.left(); x <= device.right(); ++x)
+            pixels.emplace_back(x, device.bottom());
+        for (int y = device.top(); y <= device.bottom(); ++y)
+            pixels.emplace_back(device.right(), y);
+        for (int step = 0; step < device.height(); ++step)
+            pixels.push_back(device.topLeft() + QPoint(step, step));
+        // Qt keeps the monitor's top-left and scales the rest.
+        const auto logicalOf = [&](QPoint pixel) {
+            return QPointF(device.topLeft()) + QPointF(pixel - device.topLeft()) / ratio;
+        };
+        const auto warpPointer = [](QPoint pixel) {
+            xcb_warp_pointer(connection(), XCB_NONE, visualpixels::firstScreen(connection())->root, 0, 0, 0, 0,
+                             int16_t(pixel.x()), int16_t(pixel.y()));
+        };
+
+        // Away from every monitor, so that the X11 backend cannot take the pointer's pixel for
+        // the position's.
+        warpPointer(QPoint(1439, 0));
+        for (const QPoint &pixel : pixels) {
+            QCOMPARE(x11->pointerFollower()->readingAt(logicalOf(pixel)).pixel, pixel);
+            QCOMPARE(qt.pointerFollower()->readingAt(logicalOf(pixel)).pixel, pixel);
+        }
+        for (const QPoint &pixel : pixels) {
+            warpPointer(pixel);
+            const std::optional<PointerReading> pointer = x11->pointerFollower()->readPointer();
+            QVERIFY(pointer);
+            QCOMPARE(*pointer, (PointerReading{pixel, logicalOf(pixel).toPoint()}));
+        }
     }
 
     // `xrandr --fb` grows the root while the monitors stay as they were: a monitor that lay

@@ -43,8 +43,10 @@ private Q_SLOTS:
         row("Delphi hex", {"--colour", "$000080FF"}, opensWindow, 0x0080FF, "");
         row("VB hex", {"--colour", "&H0080FF"}, opensWindow, 0x0080FF, "");
         row("C++ hex", {"--colour", "0x000080FF"}, opensWindow, 0x0080FF, "");
+        row("C++ hex with 0X", {"--colour", "0X000080FF"}, opensWindow, 0x0080FF, "");
         row("RGB values", {"--colour", "255,128,0"}, opensWindow, 0x0080FF, "");
         row("RGB values with blanks", {"--colour", " 255, 128, 0 "}, opensWindow, 0x0080FF, "");
+        row("blanks around a code", {"--colour", " #FF8000 "}, opensWindow, 0x0080FF, "");
         row("HSL", {"--colour", "30, 100%, 50%"}, opensWindow, 0x0080FF, "");
         row("CMYK", {"--colour", "0,50,100,0"}, opensWindow, 0x0080FF, "");
         row("Photoshop", {"--colour", "ff8000"}, opensWindow, 0x0080FF, "");
