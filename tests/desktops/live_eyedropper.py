@@ -16,8 +16,8 @@ from desktoppattern import pattern_place, pattern_rgb
 from driver import Desktop
 from sharingdialog import answer_dialog, dialog_shown
 
-# The window opens in a colour the pattern never shows (no x on the screen has a blue this
-# high), and its swatch is found by it.
+# The window opens in a colour the pattern shows on no screen (it stands for row 2431), and
+# its swatch is found by it.
 MARKER = 0x2a7fe6
 # The swatch's fill inside its bevel, and the places of the grab and close buttons' centres
 # from its top-left corner, as the window's layout has them.

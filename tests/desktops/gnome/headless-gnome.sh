@@ -18,8 +18,9 @@ desktop_extra_environment=(WAYLAND_DISPLAY=wayland-0 XDG_CURRENT_DESKTOP=GNOME X
 gnome_require() {
     desktop_require gnome-shell dbus-daemon dbus-monitor gdbus gsettings pipewire wireplumber setsid \
         /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome /usr/bin/python3
-    /usr/bin/python3 -c "import dbus, gi; gi.require_version('Gtk', '3.0'); gi.require_version('GdkPixbuf', '2.0')" \
-        2>/dev/null || desktop_skip "Python's D-Bus, GTK 3 or GdkPixbuf bindings are not installed"
+    local bindings="import dbus, gi; gi.require_version('Gtk', '3.0'); gi.require_version('GdkPixbuf', '2.0')"
+    /usr/bin/python3 -c "$bindings; gi.require_foreign('cairo')" 2>/dev/null \
+        || desktop_skip "Python's D-Bus, GTK 3, GdkPixbuf or cairo bindings are not installed"
 }
 
 # The D-Bus call with which the desktop's own colour picker opens for the portal.
