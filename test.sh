@@ -34,7 +34,8 @@ packages=(
     # bindings of the drivers and the pattern window; PipeWire as above.
     gnome-shell libgl1-mesa-dri kwin-wayland libkf5service-bin qtwayland5
     xdg-desktop-portal xdg-desktop-portal-gnome xdg-desktop-portal-kde
-    dbus-bin libglib2.0-bin dconf-gsettings-backend python3-dbus python3-gi gir1.2-gtk-3.0 gir1.2-gdkpixbuf-2.0
+    dbus-bin libglib2.0-bin dconf-gsettings-backend python3-dbus python3-gi python3-gi-cairo gir1.2-gtk-3.0
+    gir1.2-gdkpixbuf-2.0
 )
 "$root/scripts/ensure-build-packages.sh" "${packages[@]}"
 "$root/scripts/ensure-wayland-test-user.sh"

@@ -17,10 +17,13 @@ class DesktopDriver:
     def pixel(self, x, y):
         return self.image(x, y, 1, 1).rgb(0, 0)
 
+    def places_without_pattern(self):
+        return pattern_misses(self.image())
+
 
 def run_command(desktop, usage, command, arguments, more=None):
     """Runs one command of a driver's command line; `more` maps a desktop's own commands to
-    what they do."""
+    what they do with the command's arguments."""
     numbers = [int(argument) for argument in arguments if argument.lstrip('-').isdigit()]
     if command == 'pixel':
         print('#%06x' % desktop.pixel(*numbers))
@@ -29,10 +32,10 @@ def run_command(desktop, usage, command, arguments, more=None):
     elif command == 'key':
         desktop.key(arguments[0])
     elif command == 'check-pattern':
-        wrong = pattern_misses(desktop.image())
+        wrong = desktop.places_without_pattern()
         if wrong:
             sys.exit('the pattern is not shown at %s' % wrong[:5])
     elif more and command in more:
-        more[command]()
+        more[command](*arguments)
     else:
         sys.exit(usage)

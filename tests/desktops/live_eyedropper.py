@@ -16,8 +16,8 @@ from desktoppattern import pattern_place, pattern_rgb
 from driver import Desktop
 from sharingdialog import answer_dialog, dialog_shown
 
-# The window opens in a colour the pattern never shows (no x on the screen has a blue this
-# high), and its swatch is found by it.
+# The window opens in a colour the pattern shows on no screen (it stands for row 2431), and
+# its swatch is found by it.
 MARKER = 0x2a7fe6
 # The swatch's fill inside its bevel, and the places of the grab and close buttons' centres
 # from its top-left corner, as the window's layout has them.
@@ -56,11 +56,14 @@ def describe(rgb):
 
 
 class Window:
-    """A running pigmora window, found on the screen by its swatch."""
+    """A running pigmora window, found by its swatch on the screen or in the area of the desktop
+    given, which is at scale 1. It remembers every colour it was seen to show."""
 
-    def __init__(self, desktop, program, logs, name):
+    def __init__(self, desktop, program, logs, name, area=(0, 0, 1280, 800)):
         self.desktop = desktop
         self.name = name
+        self.area = area
+        self.seen = set()
         # The screen access's log tells what the portal and PipeWire did, when the test fails.
         environment = dict(os.environ, QT_QPA_PLATFORM='wayland', QT_LOGGING_RULES='pigmora.screen.debug=true')
         with open(os.path.join(logs, name + '.log'), 'wb') as errors:
@@ -81,14 +84,15 @@ class Window:
         """Where the swatch's fill starts, if the screen shows it."""
         if self.process.poll() is not None:
             raise Failure('%s ended with status %d' % (self.name, self.process.returncode))
-        screen = self.desktop.image()
+        screen = self.desktop.image(*self.area)
         found = screen.find_run(MARKER, FILL_SIZE[0])
         if found:
             x, y = found
             if screen.rgb(x + FILL_SIZE[0], y) == MARKER or screen.rgb(x, y + FILL_SIZE[1] - 1) != MARKER \
                     or screen.rgb(x, y + FILL_SIZE[1]) == MARKER:
                 raise Failure('the swatch at %d,%d is not %dx%d: the window is scaled' % (x, y, *FILL_SIZE))
-        return found
+            return self.area[0] + x, self.area[1] + y
+        return None
 
     def at(self, offset):
         return self.fill[0] + offset[0], self.fill[1] + offset[1]
@@ -99,7 +103,9 @@ class Window:
 
     def colour(self):
         """The window's current colour, as its swatch shows it away from the caption."""
-        return self.desktop.pixel(*self.at((3, 3)))
+        colour = self.desktop.pixel(*self.at((3, 3)))
+        self.seen.add(colour)
+        return colour
 
     def shows(self, rgb):
         seen = self.colour()

@@ -7,6 +7,10 @@ session bus, as a module of the tests or as a command:
   driver.py key NAME           presses and releases a key (Escape)
   driver.py leave-overview     presses Escape until the shell's overview is gone
   driver.py check-pattern      fails unless the screen shows the desktop pattern
+  driver.py arrange PRIMARY SCALE...
+                               the monitors side by side, left to right in the order the
+                               shell was given them, each at its SCALE; the PRIMARY-th (from
+                               0) gets the top bar and the dialogs
 
 Held buttons and keys go up when the process ends, with its RemoteDesktop session."""
 
@@ -21,7 +25,9 @@ import gi
 gi.require_version('GdkPixbuf', '2.0')
 from gi.repository import GdkPixbuf  # noqa: E402
 
+from desktoppattern import pattern_misses  # noqa: E402
 from desktopdriver import DesktopDriver, run_command  # noqa: E402
+from monitors import arrange_side_by_side, monitors  # noqa: E402
 from screenimage import ScreenImage  # noqa: E402
 
 BTN_LEFT = 0x110
@@ -39,6 +45,7 @@ class Desktop(DesktopDriver):
         self.bus = dbus.SessionBus()
         self._input = None
         self._screenshot = None
+        self._monitors = None
 
     def _remote(self):
         """The RemoteDesktop session, started at first use and kept while this object lives."""
@@ -53,13 +60,38 @@ class Desktop(DesktopDriver):
             self.key('Shift_L')
         return self._input
 
+    def monitors(self):
+        if self._monitors is None:
+            self._monitors = monitors(self.bus)
+        return self._monitors
+
     def move(self, x, y):
-        # Absolute motion needs a screen cast of mutter's own; relative motion from the corner
+        # Absolute motion needs a screen cast of mutter's own; relative motion from a corner
         # needs none, and goes through the corner afresh each time so that no error adds up.
-        remote = self._remote()
-        remote.NotifyPointerMotionRelative(TO_CORNER, TO_CORNER)
-        remote.NotifyPointerMotionRelative(float(x), float(y))
+        # A move that would leave every monitor stops at the edge of the monitor the pointer is
+        # on, and one from a monitor to another of a different scale goes astray, so the pointer
+        # crosses each edge by a pixel and starts again from the corner of the monitor it
+        # reached. The top bar's pointer barrier stands on the primary monitor's right edge,
+        # from its top down: the pointer moves across half-way down.
+        screens = self.monitors()
+        for monitor in screens[1:]:
+            self._nudge(TO_CORNER, TO_CORNER)
+            self._nudge(0, monitor.height // 2)
+            self._nudge(-1, 0)
+        self._nudge(TO_CORNER, TO_CORNER)
+        target = next(monitor for monitor in reversed(screens) if monitor.x <= x)
+        for monitor in screens[:screens.index(target)]:
+            self._nudge(0, monitor.height // 2)
+            self._nudge(-TO_CORNER, 0)
+            self._nudge(1, 0)
+            self._nudge(TO_CORNER, TO_CORNER)
+        self._nudge(0, target.height // 2)
+        self._nudge(x - target.x, 0)
+        self._nudge(0, y - target.y - target.height // 2)
         time.sleep(0.05)
+
+    def _nudge(self, dx, dy):
+        self._remote().NotifyPointerMotionRelative(float(dx), float(dy))
 
     def button(self, down):
         self._remote().NotifyPointerButton(BTN_LEFT, bool(down))
@@ -93,6 +125,15 @@ class Desktop(DesktopDriver):
         return ScreenImage.from_rows(picture.get_width(), picture.get_height(), picture.get_pixels(),
                                      picture.get_rowstride(), (0, 1, 2))
 
+    def places_without_pattern(self):
+        # The shell's screenshot of one monitor comes in that monitor's device pixels.
+        places, left = [], 0
+        for monitor in self.monitors():
+            screen = self.image(monitor.x, monitor.y, monitor.width, monitor.height)
+            places += [(monitor.x, x, y) for x, y in pattern_misses(screen, left)]
+            left += screen.width
+        return places
+
     def _shell_property(self, name):
         shell = self.bus.get_object('org.gnome.Shell', '/org/gnome/Shell')
         return shell.Get('org.gnome.Shell', name, dbus_interface=dbus.PROPERTIES_IFACE)
@@ -109,7 +150,10 @@ class Desktop(DesktopDriver):
 
 def main(command, *arguments):
     desktop = Desktop()
-    run_command(desktop, __doc__, command, arguments, {'leave-overview': desktop.leave_overview})
+    run_command(desktop, __doc__, command, arguments, {
+        'leave-overview': desktop.leave_overview,
+        'arrange': lambda primary, *scales: arrange_side_by_side(desktop.bus, [float(scale) for scale in scales],
+                                                                 int(primary))})
 
 
 if __name__ == '__main__':

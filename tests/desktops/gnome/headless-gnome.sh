@@ -2,9 +2,9 @@
 # shellcheck source-path=SCRIPTDIR
 # Sourced by the GNOME tests: a headless GNOME Shell session of the test's own, with a stand-in
 # system bus, a session bus, PipeWire and WirePlumber, and the real desktop portal with its
-# GNOME backend, on one virtual monitor of 1280x800. The desktop's user gets copies of the
-# helpers beside this file in bin/ of the work folder, since it may not be able to read the
-# source tree. Skips the test (status 77) when the desktop cannot run here.
+# GNOME backend, on one virtual monitor of 1280x800 or the monitors a test names. The desktop's
+# user gets copies of the helpers beside this file in bin/ of the work folder, since it may not
+# be able to read the source tree. Skips the test (status 77) when the desktop cannot run here.
 
 gnome_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=../desktop-session.sh
@@ -15,11 +15,17 @@ source "$gnome_here/../desktop-session.sh"
 desktop_extra_environment=(WAYLAND_DISPLAY=wayland-0 XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome
     XDG_SESSION_TYPE=wayland GSETTINGS_BACKEND=dconf NO_AT_BRIDGE=1)
 
+# The virtual monitors from left to right as WIDTHxHEIGHT@SCALE, and the index of the one that
+# gets the top bar and the dialogs.
+desktop_monitors=(1280x800@1)
+desktop_primary=0
+
 gnome_require() {
     desktop_require gnome-shell dbus-daemon dbus-monitor gdbus gsettings pipewire wireplumber setsid \
         /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome /usr/bin/python3
-    /usr/bin/python3 -c "import dbus, gi; gi.require_version('Gtk', '3.0'); gi.require_version('GdkPixbuf', '2.0')" \
-        2>/dev/null || desktop_skip "Python's D-Bus, GTK 3 or GdkPixbuf bindings are not installed"
+    local bindings="import dbus, gi; gi.require_version('Gtk', '3.0'); gi.require_version('GdkPixbuf', '2.0')"
+    /usr/bin/python3 -c "$bindings; gi.require_foreign('cairo')" 2>/dev/null \
+        || desktop_skip "Python's D-Bus, GTK 3, GdkPixbuf or cairo bindings are not installed"
 }
 
 # The D-Bus call with which the desktop's own colour picker opens for the portal.
@@ -57,19 +63,29 @@ gnome_start_once() {
     desktop_start_buses || gnome_fail_start "the buses did not start" session-bus
 
     # Read by the shell as it starts (dconf is started on the session bus for them). The hot
-    # corner's pointer barrier would stop the driver's moves through the corner.
+    # corner's pointer barrier would stop the driver's moves through the corner, and the
+    # banner that says the screen cannot lock would cover the primary monitor's top while no
+    # key is pressed. mutter's logical layout, where a monitor covers its size divided by its
+    # scale on the desktop, is the one GNOME uses when fractional scaling is on.
     local setting
-    for setting in "interface enable-animations false" \
-        "interface enable-hot-corners false" \
-        "screensaver lock-enabled false" \
-        "session idle-delay 0"; do
+    for setting in "desktop.interface enable-animations false" \
+        "desktop.interface enable-hot-corners false" \
+        "desktop.screensaver lock-enabled false" \
+        "desktop.session idle-delay 0" \
+        "desktop.notifications show-banners false" \
+        "mutter experimental-features ['scale-monitor-framebuffer']"; do
         # shellcheck disable=SC2086 # schema, key and value
-        as_desktop_user gsettings set org.gnome.desktop.$setting
+        as_desktop_user gsettings set org.gnome.$setting
     done
 
     desktop_start_pipewire || gnome_fail_start "PipeWire did not start" pipewire
 
-    desktop_spawn shell gnome-shell --headless --wayland --no-x11 --wayland-display wayland-0 --virtual-monitor 1280x800
+    local monitor monitors=() scales=()
+    for monitor in "${desktop_monitors[@]}"; do
+        monitors+=(--virtual-monitor "${monitor%@*}")
+        scales+=("${monitor#*@}")
+    done
+    desktop_spawn shell gnome-shell --headless --wayland --no-x11 --wayland-display wayland-0 "${monitors[@]}"
     if ! wait_for 60 shell_answers; then
         # A shell that cannot start here (no rendering, no way to run as the user) is no fault
         # of the program's.
@@ -80,6 +96,7 @@ gnome_start_once() {
     desktop_spawn portal-gnome /usr/libexec/xdg-desktop-portal-gnome
     desktop_spawn portal /usr/libexec/xdg-desktop-portal
     wait_for 30 portal_answers || gnome_fail_start "the desktop portal did not answer" portal
+    driver arrange "$desktop_primary" "${scales[@]}" || gnome_fail_start "mutter refused the monitors' layout" shell
     driver leave-overview
 }
 

@@ -19,8 +19,9 @@ kwin_portal=(/usr/lib/*/libexec/xdg-desktop-portal-kde)
 kwin_require() {
     desktop_require kwin_wayland kbuildsycoca5 dbus-daemon dbus-monitor gdbus pipewire wireplumber setsid \
         /usr/libexec/xdg-desktop-portal "${kwin_portal[0]}" /usr/bin/python3
-    /usr/bin/python3 -c "import dbus, gi; gi.require_version('Gtk', '3.0'); gi.require_version('GdkPixbuf', '2.0')" \
-        2>/dev/null || desktop_skip "Python's D-Bus, GTK 3 or GdkPixbuf bindings are not installed"
+    local bindings="import dbus, gi; gi.require_version('Gtk', '3.0'); gi.require_version('GdkPixbuf', '2.0')"
+    /usr/bin/python3 -c "$bindings; gi.require_foreign('cairo')" 2>/dev/null \
+        || desktop_skip "Python's D-Bus, GTK 3, GdkPixbuf or cairo bindings are not installed"
 }
 
 # The D-Bus call with which the desktop's own colour picker opens for the portal.
