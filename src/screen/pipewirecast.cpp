@@ -147,6 +147,7 @@ private:
         const bool rgb = info.format == SPA_VIDEO_FORMAT_RGBx || info.format == SPA_VIDEO_FORMAT_RGBA;
         m_order = rgb ? CastPixelOrder::Rgbx : CastPixelOrder::Bgrx;
         m_frameSize = QSize(int(info.size.width), int(info.size.height));
+        m_owner.publishFrameSize(m_monitor, m_frameSize);
         qCDebug(lcScreen) << "cast: node" << m_place.node << "sends" << m_frameSize << (rgb ? "RGBx" : "BGRx");
 
         uint8_t storage[1024];
@@ -358,8 +359,8 @@ CastStream PipeWireCast::place(int monitor) const
 QSize PipeWireCast::frameSize(int monitor) const
 {
     const std::lock_guard lock(m_sharedLock);
-    const std::shared_ptr<const CastPicture> &picture = m_shared.at(size_t(monitor)).picture;
-    return picture ? picture->size : m_places.at(monitor).size;
+    const QSize size = m_shared.at(size_t(monitor)).frameSize;
+    return size.isEmpty() ? m_places.at(monitor).size : size;
 }
 
 // Called on PipeWire's thread; the signals are emitted on this object's own.
@@ -377,10 +378,18 @@ void PipeWireCast::publishPicture(int monitor, std::shared_ptr<const CastPicture
     post([this] { Q_EMIT frameArrived(); });
 }
 
+void PipeWireCast::publishFrameSize(int monitor, QSize size)
+{
+    const std::lock_guard lock(m_sharedLock);
+    m_shared[size_t(monitor)].frameSize = size;
+}
+
 void PipeWireCast::publishCursor(int monitor, std::optional<QPoint> cursor)
 {
     const std::lock_guard lock(m_sharedLock);
     Shared &shared = m_shared[size_t(monitor)];
+    if (cursor && !QRect(QPoint(), shared.frameSize).contains(*cursor))
+        cursor.reset();
     if (cursor && !shared.cursor)
         shared.entered = ++m_events;
     shared.cursor = cursor;

@@ -44,7 +44,7 @@ public:
     static std::unique_ptr<PipeWireCast> connect(int pipeWireFd, const QList<CastStream> &streams, QString *error);
     ~PipeWireCast() override;
 
-    // The pointer, when a monitor shows it; of several, the one it entered last.
+    // The pointer, when it lies on a monitor's frame; of several, the one it entered last.
     std::optional<CastPointer> pointer() const;
     bool hasFrame(int monitor) const;
     // The device pixels of `rect` in `monitor`'s frame, as RegionCapture::capture(): black
@@ -67,14 +67,20 @@ private:
     struct Shared
     {
         std::shared_ptr<const CastPicture> picture;
+        // The size the stream's frames have, once the format is agreed.
+        QSize frameSize;
+        // Where the cursor metadata puts the pointer, when it lies on this monitor's frame.
+        // The desktop marks the cursor valid in every stream its image overlaps, a position
+        // just outside the frame included.
         std::optional<QPoint> cursor;
-        // When the cursor last came onto this monitor, in the cast's order of events.
+        // When the pointer last came onto this monitor, in the cast's order of events.
         quint64 entered = 0;
     };
 
     PipeWireCast();
     // On PipeWire's thread.
     void publishPicture(int monitor, std::shared_ptr<const CastPicture> picture, bool withCursor);
+    void publishFrameSize(int monitor, QSize size);
     void publishCursor(int monitor, std::optional<QPoint> cursor);
     // From PipeWire's thread: runs `emitSignal` on this object's own.
     void post(std::function<void()> emitSignal);

@@ -19,10 +19,12 @@
 // lines start with "scaled ".
 //
 // Lines on its standard input: "cursor X Y" moves the pointer to pixel (X, Y) of the frame,
-// "scaled-cursor X Y" to pixel (X, Y) of the scaled monitor's frame (each monitor's metadata
-// then says the other does not show it), "frame" sends a new frame of each monitor, "corrupt" a buffer marked
-// corrupted, "answer" answers a held Start. It ends at the end of its input.
+// "scaled-cursor X Y" to pixel (X, Y) of the scaled monitor's frame (the other monitor's
+// metadata then puts it outside that monitor's frame), "frame" sends a new frame of each
+// monitor, "corrupt" a buffer marked corrupted, "answer" answers a held Start. It ends at the
+// end of its input.
 
+#include "fakecastmonitor.h"
 #include "fakecastportal.h"
 #include "fakecastsource.h"
 
@@ -76,13 +78,16 @@ private:
     {
         const QString command = words.value(0);
         const QPoint point(words.value(1).toInt(), words.value(2).toInt());
+        // As mutter does near a monitor's edge, the other monitor's metadata marks the cursor
+        // valid too, at its place there outside that monitor's frame; it comes second.
         if (command == QLatin1String("cursor") && words.size() == 3) {
-            if (m_scaled)
-                m_scaled->hidePointer();
             m_source.movePointer(point);
+            if (m_scaled)
+                m_scaled->movePointer((fakecast::position + point - fakecast::scaledPosition) * fakecast::scaledScale);
         } else if (command == QLatin1String("scaled-cursor") && words.size() == 3 && m_scaled) {
-            m_source.hidePointer();
             m_scaled->movePointer(point);
+            const QPoint logical(point.x() / fakecast::scaledScale, point.y() / fakecast::scaledScale);
+            m_source.movePointer(fakecast::scaledPosition + logical - fakecast::position);
         } else if (command == QLatin1String("frame")) {
             m_source.sendFrame();
             if (m_scaled)
