@@ -41,11 +41,12 @@ CastScreenAccess::CastScreenAccess()
     QObject::connect(&m_probe, &PortalProbe::answered, &m_context,
                      [this](const PortalOffer &offer) { takeOffer(offer); });
     // A portal that went away (a crash, a restart while its dialog is open) answers nothing
-    // more about the session it held.
-    QObject::connect(&m_portalWatch, &QDBusServiceWatcher::serviceOwnerChanged, &m_context, [this] {
-        if (m_state == State::Asking || m_state == State::Casting)
-            fail(QStringLiteral("портал рабочего стола перезапустился; нажмите ещё раз"));
-    });
+    // more about the session it held. One that merely starts, activated by a call, had none.
+    QObject::connect(&m_portalWatch, &QDBusServiceWatcher::serviceOwnerChanged, &m_context,
+                     [this](const QString &, const QString &oldOwner, const QString &) {
+                         if (!oldOwner.isEmpty() && (m_state == State::Asking || m_state == State::Casting))
+                             fail(QStringLiteral("портал рабочего стола перезапустился; нажмите ещё раз"));
+                     });
 }
 
 CastScreenAccess::~CastScreenAccess() = default;
