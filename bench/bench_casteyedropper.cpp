@@ -1,5 +1,6 @@
-// One sampling tick of the eyedropper on a screen cast of a 1280x800 monitor, through a fake
-// ScreenCast portal and a PipeWire daemon of its own. Run it under the test's bus and daemon:
+// One sampling tick of the eyedropper on a screen cast of a 1280x800 monitor, and the
+// program's CPU while the grab button is held still over it, through a fake ScreenCast portal
+// and a PipeWire daemon of its own. Run it under the test's bus and daemon:
 //   tests/screen/with-xvfb.sh --session-bus tests/screen/with-pipewire.sh build/test/bench/bench_casteyedropper
 #include "app/fmColor.h"
 #include "views/eyedropper.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -37,11 +39,16 @@ void skip(benchmark::State &state, const char *why)
     state.SkipWithError(why);
 }
 
-// Reading the pointer and the region around it from the newest frame, the colour, refresh,
-// readout, stretch and marker, with the grab button held over a still frame.
-void BM_CastSamplingTick(benchmark::State &state)
+double processCpuSeconds()
 {
-    window->findChild<QComboBox *>(QStringLiteral("cbxZoom"))->setCurrentIndex(static_cast<int>(state.range(0)));
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
+}
+
+// Presses the grab button and waits for the cast's first frame; false when none came.
+bool pressUntilLive()
+{
     auto *grab = window->findChild<QAbstractButton *>(QStringLiteral("btnGrab"));
     const Eyedropper *eyedropper = window->findChild<Eyedropper *>();
     portalOutput.clear();
@@ -59,7 +66,22 @@ void BM_CastSamplingTick(benchmark::State &state)
         }
         return false;
     };
-    if (QTest::qWaitFor(live, 10000)) {
+    return QTest::qWaitFor(live, 10000);
+}
+
+void release(benchmark::State &state)
+{
+    QTest::mouseRelease(window->findChild<QAbstractButton *>(QStringLiteral("btnGrab")), Qt::LeftButton);
+    if (!QTest::qWaitFor([] { return portalSaid("close"); }, 5000))
+        skip(state, "the cast was not closed at the release");
+}
+
+// Reading the pointer and the region around it from the newest frame, the colour, refresh,
+// readout, stretch and marker, with the grab button held over a still frame.
+void BM_CastSamplingTick(benchmark::State &state)
+{
+    window->findChild<QComboBox *>(QStringLiteral("cbxZoom"))->setCurrentIndex(static_cast<int>(state.range(0)));
+    if (pressUntilLive()) {
         QTimer *timer = window->findChild<QTimer *>(QStringLiteral("abfColorPicker1"));
         for (auto _ : state)
             QMetaObject::invokeMethod(timer, "timeout");
@@ -68,9 +90,7 @@ void BM_CastSamplingTick(benchmark::State &state)
     } else {
         skip(state, "no frame reached the window");
     }
-    QTest::mouseRelease(grab, Qt::LeftButton);
-    if (!QTest::qWaitFor([] { return portalSaid("close"); }, 5000))
-        skip(state, "the cast was not closed at the release");
+    release(state);
 }
 BENCHMARK(BM_CastSamplingTick)
     ->Arg(0)
@@ -78,6 +98,26 @@ BENCHMARK(BM_CastSamplingTick)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
+
+// The button held for ten seconds over a still cast, the sampling timer running as for a
+// user: the process's CPU as a share of one core ("cpu_percent").
+void BM_CastHeldStillCpu(benchmark::State &state)
+{
+    if (!pressUntilLive()) {
+        skip(state, "no frame reached the window");
+        release(state);
+        return;
+    }
+    for (auto _ : state) {
+        const double before = processCpuSeconds();
+        QElapsedTimer held;
+        held.start();
+        QTest::qWait(10000);
+        state.counters["cpu_percent"] = 100 * (processCpuSeconds() - before) / (double(held.nsecsElapsed()) / 1e9);
+    }
+    release(state);
+}
+BENCHMARK(BM_CastHeldStillCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
