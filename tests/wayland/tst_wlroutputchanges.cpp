@@ -141,9 +141,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!sampler()->isSampling());
     }
 
-    // The pointer goes onto a moved output in one step of a few hundred pixels: the tick that reads it there shows the
-    // pointer's marks around it, not as far out as the step was long, which drew and sent a picture of the whole
-    // desktop's size. Ticks come from the test alone, so the grab sees the marks of that tick.
+    // The pointer goes onto a moved output in steps of hundreds of pixels: the ticks that read
+    // it show its marks around what they read, not as far out as the steps were long, which
+    // drew and sent a picture of the desktop's size at each such tick while the colour stayed.
+    // Ticks come from the test alone, so the grab sees the marks of the last one.
     void pointerJumpOntoMovedOutputKeepsMarksNear()
     {
         QVERIFY(startSampling({1500, 100}));
