@@ -74,9 +74,14 @@ void PickSession::showLens(const EyedropperSample &sample)
                       sample.magnified,     sample.colour,  markGap(sample.speed)};
     if (m_lensShown == inputs)
         return;
-    const PointerPicture picture = pickPointerPicture(inputs.pointer, inputs.display, inputs.sampled, inputs.magnified,
-                                                      inputs.colour, codeOf(m_formatIndex, inputs.colour), inputs.gap);
-    m_eyedropper.setPointerPicture(picture.image, picture.hotSpot);
+    if (inputs.gap) {
+        const PointerPicture picture =
+            pickPointerPicture(inputs.pointer, inputs.display, inputs.sampled, inputs.magnified, inputs.colour,
+                               codeOf(m_formatIndex, inputs.colour), *inputs.gap);
+        m_eyedropper.setPointerPicture(picture.image, picture.hotSpot);
+    } else {
+        m_eyedropper.setPointerPicture({}, {});
+    }
     m_lensShown = std::move(inputs);
 }
 

@@ -45,7 +45,7 @@ private:
         QRect sampled;
         QImage magnified;
         QColor colour;
-        int gap = 0;
+        std::optional<int> gap; // none: the pointer moves too fast for a lens
 
         bool operator==(const LensInputs &other) const;
     };

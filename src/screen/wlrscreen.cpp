@@ -136,7 +136,8 @@ void WlrScreenAccess::markSampledArea(const QRect &area, int speed)
 {
     if (!m_connection)
         return;
-    QRect marked = area.contains(QPoint(0, 0)) ? area : QRect();
+    const std::optional<int> gap = markGap(speed);
+    QRect marked = gap && area.contains(QPoint(0, 0)) ? area : QRect();
     // The ring's pixels are those of the output's whole scale, which a fractional scale shows
     // smaller: the area widens to keep the ring outside what is read.
     const double widen =
@@ -145,7 +146,7 @@ void WlrScreenAccess::markSampledArea(const QRect &area, int speed)
         marked =
             QRect(QPoint(int(std::floor(marked.left() * widen)) - 1, int(std::floor(marked.top() * widen)) - 1),
                   QPoint(int(std::ceil((marked.right() + 1) * widen)), int(std::ceil((marked.bottom() + 1) * widen))));
-    m_connection->overlay.setSampledArea(marked, markGap(speed));
+    m_connection->overlay.setSampledArea(marked, gap.value_or(0));
 }
 
 void WlrScreenAccess::setPointerPicture(const QImage &picture, QPoint hotSpot)

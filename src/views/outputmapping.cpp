@@ -42,21 +42,32 @@ OutputTransform inverted(OutputTransform transform)
     }
 }
 
-// Scales [start, start + length) with both edges rounded, as the compositor does.
+// Scales [start, start + length) as wlroots does: the start and the length each scaled and
+// cut to a whole pixel (sway 1.7), so the end may fall a pixel short of the scaled end.
 void scaleSpan(int &start, int &length, double ratio)
 {
-    const long first = std::lround(start * ratio);
-    length = int(std::lround((start + length) * ratio) - first);
-    start = int(first);
+    length = int(std::floor(length * ratio));
+    start = int(std::floor(start * ratio));
 }
 
-// The whole logical units, within [0, limit], whose scaled and rounded span still holds
-// [start, start + length): a unit edge at or before the first pixel's edge, and at or after
-// the last one's.
+// The whole logical units, within [0, limit], whose scaled span holds [start, start + length)
+// as far as the output's does: a unit edge at or before the first pixel's edge and at or
+// after the last one's, widened where the cut length falls short (at the output's far edge,
+// by starting earlier).
 void unscaleSpan(int &start, int &length, double ratio, int limit)
 {
-    const int first = std::clamp(int(std::floor(start / ratio)), 0, limit);
-    const int last = std::clamp(int(std::ceil((start + length) / ratio)), first, limit);
+    int first = std::clamp(int(std::floor(start / ratio)), 0, limit);
+    int last = std::clamp(int(std::ceil((start + length) / ratio)), first, limit);
+    const double wantedEnd = std::min(double(start + length), std::floor(limit * ratio));
+    const auto scaledEnd = [&] {
+        return std::floor(first * ratio) + std::floor((last - first) * ratio);
+    };
+    while (scaledEnd() < wantedEnd && (last < limit || first > 0)) {
+        if (last < limit)
+            ++last;
+        else
+            --first;
+    }
     start = first;
     length = last - first;
 }

@@ -87,7 +87,7 @@ PixelPoint bufferPixel(const OutputGeometry &output, PixelPoint device);
 
 // The part of the buffer that the compositor copies for a capture of `region`, given in
 // logical units from the output's top-left: the region turned to the buffer's orientation,
-// then scaled with both edges rounded.
+// then its start and its size each scaled and cut to whole pixels.
 PixelBox bufferBox(const OutputGeometry &output, const PixelBox &region);
 
 } // namespace pigmora

@@ -158,6 +158,32 @@ TEST(DevicePixelTest, CutLogicalSizeKeepsTheCompositorsScale)
     EXPECT_EQ(devicePixelAt(fullHd, {2096.55, 200}), (PixelPoint{1918, 0}));
 }
 
+// The part of the buffer sway 1.7 copies for a region of an output at scale 1.5, as it
+// copied it: start and size each scaled and cut, so a region from an odd unit starts half
+// a pixel early, and one of odd size ends short of its scaled end.
+struct RegionCase
+{
+    const char *name;
+    PixelBox region;
+    PixelBox copied;
+};
+
+class BufferBoxTest : public ::testing::TestWithParam<RegionCase>
+{
+};
+
+TEST_P(BufferBoxTest, IsWhatTheCompositorCopies)
+{
+    const RegionCase &row = GetParam();
+    EXPECT_EQ(bufferBox(output(960, 720, 1.5, OutputTransform::Normal), row.region), row.copied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale1_5, BufferBoxTest,
+                         ::testing::Values(RegionCase{"evenStartOddWidth", {20, 20, 23, 4}, {30, 30, 34, 6}},
+                                           RegionCase{"oddStartOddWidth", {21, 20, 23, 4}, {31, 30, 34, 6}},
+                                           RegionCase{"oddStartEvenHeight", {0, 1, 22, 18}, {0, 1, 33, 27}}),
+                         [](const ::testing::TestParamInfo<RegionCase> &info) { return std::string(info.param.name); });
+
 // Every transform at every scale sway offers, on a buffer whose size each scale divides,
 // and on one that 1.75 does not divide (sway then cuts the logical size).
 struct ScaleCase
@@ -237,12 +263,17 @@ TEST_P(OutputMappingTest, WholeOutputCopiesTheBuffer)
 }
 
 // The copy of the covering region holds every wanted device pixel that the copy of the
-// whole output holds, at most a unit more on each side, also where the area touches the
-// output's edges.
+// whole output holds, also where the area touches the output's edges. The region is at most
+// a unit more on each side; where the cut copied size would end short of the output's last
+// pixel, it starts further back, at most to the nearest unit whose scaled edge is a whole
+// pixel.
 TEST_P(OutputMappingTest, CoveringRegionHoldsTheDevicePixels)
 {
     const OutputGeometry output = geometry();
     const double scale = deviceScale(output);
+    int unitsPerWholePixel = 1;
+    while (scale * unitsPerWholePixel != std::floor(scale * unitsPerWholePixel) && unitsPerWholePixel < 120)
+        ++unitsPerWholePixel;
     const int width = deviceWidth(output);
     const int height = deviceHeight(output);
     const PixelBox whole = bufferBox(output, {0, 0, output.logical.width, output.logical.height});
@@ -261,8 +292,8 @@ TEST_P(OutputMappingTest, CoveringRegionHoldsTheDevicePixels)
                     && region.y + region.height <= output.logical.height)
             << "the region " << ::testing::PrintToString(region) << " for " << ::testing::PrintToString(area)
             << " reaches past the output";
-        EXPECT_LE(region.width, std::ceil(area.width / scale) + 2);
-        EXPECT_LE(region.height, std::ceil(area.height / scale) + 2);
+        EXPECT_LE(region.width, std::ceil(area.width / scale) + 1 + unitsPerWholePixel);
+        EXPECT_LE(region.height, std::ceil(area.height / scale) + 1 + unitsPerWholePixel);
         const PixelBox copied = bufferBox(output, region);
         for (int y = area.y; y < area.y + area.height; ++y) {
             for (int x = area.x; x < area.x + area.width; ++x) {
@@ -275,12 +306,16 @@ TEST_P(OutputMappingTest, CoveringRegionHoldsTheDevicePixels)
     }
 }
 
-// Each unit's copy starts where its neighbour's ends, so that captures of neighbouring
-// regions meet with no device pixel missing or copied twice: the units of the top row and of
-// the left column tile the copy of that row and that column.
+// At a whole scale each unit's copy starts where its neighbour's ends, so that captures of
+// neighbouring regions meet with no device pixel missing or copied twice: the units of the top
+// row and of the left column tile the copy of that row and that column. At a fractional
+// scale sway cuts a copy's start and length each to whole pixels, so units leave gaps there
+// (the measured copies are BufferBoxTest's rows).
 TEST_P(OutputMappingTest, UnitRegionsTileTheCopy)
 {
     const OutputGeometry output = geometry();
+    if (deviceScale(output) != std::floor(deviceScale(output)))
+        GTEST_SKIP() << "a fractional scale";
     const PixelBox strips[] = {{0, 0, output.logical.width, 1}, {0, 0, 1, output.logical.height}};
     for (const PixelBox &strip : strips) {
         const PixelBox whole = bufferBox(output, strip);

@@ -32,6 +32,10 @@ QRgb desktopPixel(QPoint position, const QList<QRect> &layout)
     return qRgb(0, 0, 0);
 }
 
+// How far from the pointer its marks may reach: half the magnifier's area at the default
+// zoom, the widest gap a moving pointer's marks keep, and the two rings.
+constexpr int MarksReach = 100;
+
 QRgb rgbOf(pigmora::TColor color)
 {
     return qRgb(pigmora::redOf(color), pigmora::greenOf(color), pigmora::blueOf(color));
@@ -56,6 +60,28 @@ private:
             tick();
             return readsAt(position) && rgbOf(window().currentColor()) == desktopPixel(position, layout);
         });
+    }
+
+    // Where the desktop that the compositor shows differs from its picture far from the
+    // pointer, described; empty when nowhere. The overlay is transparent, so only the
+    // pointer's marks may differ, near the pointer.
+    QString marksAfar(QPoint pointer, const QList<QRect> &layout)
+    {
+        QRect desktop;
+        for (const QRect &output : layout)
+            desktop |= output;
+        const QImage shown = m_sway->grab(desktop);
+        if (shown.size() != desktop.size())
+            return QStringLiteral("no grab");
+        const QRect nearPointer(pointer - QPoint(MarksReach, MarksReach), QSize(2 * MarksReach, 2 * MarksReach));
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QPoint position = desktop.topLeft() + QPoint(x, y);
+                if (!nearPointer.contains(position) && shown.pixel(x, y) != desktopPixel(position, layout))
+                    return QStringLiteral("the desktop differs at %1,%2").arg(position.x()).arg(position.y());
+            }
+        }
+        return {};
     }
 
     bool startSampling(QPoint position)
@@ -113,6 +139,27 @@ private Q_SLOTS:
         QVERIFY(samplesAt({639, 1199}, layout));
         QVERIFY(m_sway->click());
         QTRY_VERIFY(!sampler()->isSampling());
+    }
+
+    // The pointer goes onto a moved output in steps of hundreds of pixels: the ticks that read
+    // it show its marks around what they read, not as far out as the steps were long, which
+    // drew and sent a picture of the desktop's size at each such tick while the colour stayed.
+    // Ticks come from the test alone, so the grab sees the marks of the last one.
+    void pointerJumpOntoMovedOutputKeepsMarksNear()
+    {
+        QVERIFY(startSampling({1500, 100}));
+        find<QTimer>("abfColorPicker1")->stop();
+        QVERIFY(m_sway->command({QStringLiteral("output"), QStringLiteral("HEADLESS-2"), QStringLiteral("position"),
+                                 QStringLiteral("0"), QStringLiteral("720")}));
+        const QList<QRect> layout{Outputs[0], {0, 720, 640, 480}};
+        QVERIFY(samplesAt({700, 600}, layout));
+        const QPoint onMoved(320, 960);
+        QVERIFY(samplesAt(onMoved, layout));
+        const QString afar = marksAfar(onMoved, layout);
+        QVERIFY2(afar.isEmpty(), qPrintable(afar));
+        QVERIFY(m_sway->click());
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(rgbOf(window().currentColor()), desktopPixel(onMoved, layout));
     }
 
     // Sampling goes on over the outputs that are left.

@@ -61,6 +61,13 @@ private Q_SLOTS:
         QTest::newRow("scale 1.5") << SwayOutput{{640, 0, 480, 360}, 1.5} << QPoint(741, 157);
         QTest::newRow("scale 1.5 at the output's last pixel")
             << SwayOutput{{640, 0, 480, 360}, 1.5} << QPoint(1119, 359);
+        // Points on the edges of device pixels of the output below the plain one, whose
+        // capture starts at an odd logical unit.
+        QTest::newRow("scale 1.5, on a pixel corner") << SwayOutput{{0, 800, 640, 480}, 1.5} << QPoint(10, 810);
+        QTest::newRow("scale 1.5, on a pixel corner further in")
+            << SwayOutput{{0, 800, 640, 480}, 1.5} << QPoint(132, 896);
+        QTest::newRow("scale 1.5, on a pixel corner mid-output")
+            << SwayOutput{{0, 800, 640, 480}, 1.5} << QPoint(254, 982);
         QTest::newRow("rotated 90 at scale 1.5")
             << SwayOutput{{640, 0, 360, 480}, 1.5, QStringLiteral("90")} << QPoint(741, 157);
         QTest::newRow("flipped and rotated 90 at scale 1.5")

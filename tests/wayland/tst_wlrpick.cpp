@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -39,30 +40,39 @@ private:
 
     void startPick(const QStringList &arguments, QPoint pointer)
     {
-        QVERIFY(sway->movePointer(pointer));
+        const QRect around(pointer - QPoint(200, 100), QSize(400, 200));
+        startPickOn(*sway, arguments, pointer, [this, around] {
+            const QImage shown = sway->grab(around);
+            int covered = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QPoint at = around.topLeft() + QPoint(x, y);
+                    covered += Desktop.outputAt(at) >= 0
+                        && (shown.pixel(x, y) & 0xffffffu) != desktopPatternRgb(at.x(), at.y());
+                }
+            return covered;
+        });
+    }
+
+    // Starts the pick on `desktop` and waits until its lens is on the screen: once
+    // `coveredPixels` counts enough pixels that no longer show the desktop alone. The
+    // pointer is nudged so that the cover learns where it is.
+    void startPickOn(HeadlessSway &desktop, const QStringList &arguments, QPoint pointer,
+                     const std::function<int()> &coveredPixels)
+    {
+        QVERIFY(desktop.movePointer(pointer));
         pick = std::make_unique<QProcess>();
-        QProcessEnvironment environment = sway->clientEnvironment();
+        QProcessEnvironment environment = desktop.clientEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
         environment.remove(QStringLiteral("PIGMORA_SCREEN_BACKEND"));
         pick->setProcessEnvironment(environment);
         pick->start(QStringLiteral(PIGMORA_PROGRAM), QStringList{QStringLiteral("--pick")} + arguments);
         QVERIFY(pick->waitForStarted());
-        // The lens is on the screen once the pointer's surroundings no longer show the
-        // desktop alone; the pointer is nudged so that the cover learns where it is.
-        const QRect around(pointer - QPoint(200, 100), QSize(400, 200));
         const bool lensShown = QTest::qWaitFor(
             [&] {
-                sway->movePointer(pointer - QPoint(1, 0));
-                sway->movePointer(pointer);
-                const QImage shown = sway->grab(around);
-                int covered = 0;
-                for (int y = 0; y < shown.height(); ++y)
-                    for (int x = 0; x < shown.width(); ++x) {
-                        const QPoint at = around.topLeft() + QPoint(x, y);
-                        covered += Desktop.outputAt(at) >= 0
-                            && (shown.pixel(x, y) & 0xffffffu) != desktopPatternRgb(at.x(), at.y());
-                    }
-                return covered > 5000;
+                desktop.movePointer(pointer - QPoint(1, 0));
+                desktop.movePointer(pointer);
+                return coveredPixels() > 5000;
             },
             20000);
         QVERIFY2(lensShown, pick->readAllStandardError().constData());
@@ -111,6 +121,43 @@ private Q_SLOTS:
         startPick({QStringLiteral("--format"), QStringLiteral("rgb")}, pixel);
         QVERIFY(sway->click());
         finishPick(0, codeLine(4, pixel));
+    }
+
+    void clickOnAPixelCornerAtScale1_5PrintsThatPixel_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::newRow("near the output's corner") << QPoint(10, 810);
+        QTest::newRow("further in") << QPoint(132, 896);
+        QTest::newRow("mid-output") << QPoint(254, 982);
+    }
+
+    // On an output at scale 1.5 a point on the corner of device pixels picks the pixel right
+    // of and below it, where the compositor draws the pointer's hot spot, as grim reads it.
+    void clickOnAPixelCornerAtScale1_5PrintsThatPixel()
+    {
+        QFETCH(QPoint, pointer);
+        const QRect scaledOutput(0, 800, 640, 480);
+        HeadlessSway scaled({SwayOutput{{0, 0, 640, 480}}, SwayOutput{scaledOutput, 1.5}});
+        QVERIFY2(scaled.error().isEmpty(), qPrintable(scaled.error()));
+        QVERIFY(scaled.movePointer({20, 20}));
+        const QImage shown = scaled.grabOutput(QStringLiteral("HEADLESS-2"));
+        QCOMPARE(shown.size(), QSize(960, 720));
+
+        startPickOn(scaled, {QStringLiteral("--format"), QStringLiteral("rgb")}, pointer, [&] {
+            const QImage now = scaled.grabOutput(QStringLiteral("HEADLESS-2"));
+            int covered = 0;
+            for (int y = 0; y < now.height(); ++y)
+                for (int x = 0; x < now.width(); ++x)
+                    covered += now.pixel(x, y) != shown.pixel(x, y);
+            return covered;
+        });
+        QVERIFY(scaled.click());
+        const QPoint device = (pointer - scaledOutput.topLeft()) * 3 / 2;
+        const QRgb rgb = shown.pixel(device);
+        finishPick(
+            0,
+            QByteArray::fromStdString(pigmora::colorCodeText(4, pigmora::packColor(qRed(rgb), qGreen(rgb), qBlue(rgb))))
+                + '\n');
     }
 
     // The press picks the pixel it happened on, though the hand moves on at once.
