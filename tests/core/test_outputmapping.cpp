@@ -311,11 +311,13 @@ TEST_P(OutputMappingTest, CoveringRegionHoldsTheDevicePixels)
 // row and of the left column tile the copy of that row and that column. At a fractional
 // scale sway cuts a copy's start and length each to whole pixels, so units leave gaps there
 // (the measured copies are BufferBoxTest's rows).
-TEST_P(OutputMappingTest, UnitRegionsTileTheCopy)
+class WholeScaleMappingTest : public OutputMappingTest
+{
+};
+
+TEST_P(WholeScaleMappingTest, UnitRegionsTileTheCopy)
 {
     const OutputGeometry output = geometry();
-    if (deviceScale(output) != std::floor(deviceScale(output)))
-        GTEST_SKIP() << "a fractional scale";
     const PixelBox strips[] = {{0, 0, output.logical.width, 1}, {0, 0, 1, output.logical.height}};
     for (const PixelBox &strip : strips) {
         const PixelBox whole = bufferBox(output, strip);
@@ -341,11 +343,20 @@ TEST_P(OutputMappingTest, UnitRegionsTileTheCopy)
     }
 }
 
+std::string caseName(const ::testing::TestParamInfo<std::tuple<ScaleCase, OutputTransform>> &info)
+{
+    return std::string(std::get<0>(info.param).name) + "Transform"
+        + std::to_string(static_cast<int>(std::get<1>(info.param)));
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryTransformAndScale, OutputMappingTest,
                          ::testing::Combine(::testing::ValuesIn(scaleCases), ::testing::ValuesIn(allTransforms)),
-                         [](const ::testing::TestParamInfo<std::tuple<ScaleCase, OutputTransform>> &info) {
-                             return std::string(std::get<0>(info.param).name) + "Transform"
-                                 + std::to_string(static_cast<int>(std::get<1>(info.param)));
-                         });
+                         caseName);
+
+constexpr ScaleCase wholeScaleCases[] = {{"scale1", 420, 210, 1}, {"scale2", 420, 210, 2}};
+
+INSTANTIATE_TEST_SUITE_P(EveryTransformAndWholeScale, WholeScaleMappingTest,
+                         ::testing::Combine(::testing::ValuesIn(wholeScaleCases), ::testing::ValuesIn(allTransforms)),
+                         caseName);
 
 } // namespace
