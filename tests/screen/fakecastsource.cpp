@@ -161,6 +161,9 @@ void FakeCastSource::open(std::function<void(quint32 node)> ready)
             if (id == SPA_PARAM_Format && param)
                 static_cast<FakeCastSource *>(self)->formatChanged(param);
         };
+        e.trigger_done = [](void *self) {
+            static_cast<FakeCastSource *>(self)->cycleEnded();
+        };
         e.add_buffer = [](void *self, pw_buffer *buffer) {
             static_cast<FakeCastSource *>(self)->addBuffer(buffer);
         };
@@ -195,6 +198,7 @@ void FakeCastSource::close()
 {
     m_ready = nullptr;
     m_streaming = false;
+    forgetHeld();
     if (!m_stream)
         return;
     pw_stream_destroy(m_stream);
@@ -208,6 +212,9 @@ void FakeCastSource::stateChanged(int state, const char *error)
     if (state == PW_STREAM_STATE_PAUSED && m_ready) {
         const quint32 node = pw_stream_get_node_id(m_stream);
         if (node != SPA_ID_INVALID) {
+            // From now on every buffer is sent by a trigger, none by queueing alone. Before
+            // the stream runs this starts no cycle.
+            pw_stream_trigger_process(m_stream);
             const auto ready = std::move(m_ready);
             m_ready = nullptr;
             ready(node);
@@ -218,10 +225,10 @@ void FakeCastSource::stateChanged(int state, const char *error)
         return;
     m_streaming = streaming;
     Q_EMIT happened(streaming ? QStringLiteral("streaming") : QStringLiteral("paused"));
-    if (!streaming)
+    if (!streaming) {
+        forgetHeld();
         return;
-    // From now on every buffer is sent by a trigger, none by queueing alone.
-    pw_stream_trigger_process(m_stream);
+    }
     // As a compositor does once a consumer is linked, unless the test sends it; outside
     // PipeWire's callback.
     if (!m_options.holdsFirstFrame)
@@ -403,8 +410,38 @@ void FakeCastSource::send(Content content)
         Q_EMIT happened(describe(content));
         break;
     }
+    deliver(buffer);
+}
+
+// A cycle started while the one before is still running finds the consumer's wakeups merged
+// and the buffer of one of them lost, as PipeWire's graph allows one cycle at a time.
+void FakeCastSource::deliver(pw_buffer *buffer)
+{
+    if (m_cycleRunning) {
+        m_held.push_back(buffer);
+        return;
+    }
+    m_cycleRunning = true;
     pw_stream_queue_buffer(m_stream, buffer);
     pw_stream_trigger_process(m_stream);
+}
+
+void FakeCastSource::cycleEnded()
+{
+    m_cycleRunning = false;
+    if (m_held.empty())
+        return;
+    pw_buffer *const next = m_held.front();
+    m_held.pop_front();
+    deliver(next);
+}
+
+// Their content is stale by the time the stream runs again; the next consumer's link
+// allocates the buffers afresh.
+void FakeCastSource::forgetHeld()
+{
+    m_cycleRunning = false;
+    m_held.clear();
 }
 
 // The pointer's position is its pixel in the frame, as the portal's cursor mode 4 gives it.

@@ -7,6 +7,7 @@
 
 #include <spa/utils/hook.h>
 
+#include <deque>
 #include <functional>
 
 struct pw_buffer;
@@ -82,6 +83,11 @@ private:
     void addBuffer(pw_buffer *buffer);
     void removeBuffer(pw_buffer *buffer);
     void send(Content content);
+    // Sends a filled buffer in a graph cycle of its own, once the cycle before has ended.
+    void deliver(pw_buffer *buffer);
+    void cycleEnded();
+    // Once the stream stops: the buffers still waiting for a cycle are not sent.
+    void forgetHeld();
     // The line that reports sending `content`.
     QString describe(Content content) const;
     QSize frameSize() const;
@@ -105,6 +111,8 @@ private:
     spa_hook m_registryListener{};
     std::function<void(quint32 node)> m_ready;
     bool m_streaming = false;
+    bool m_cycleRunning = false;
+    std::deque<pw_buffer *> m_held;
     int m_frames = 0;
     QPoint m_pointer;
     bool m_pointerShown = true;

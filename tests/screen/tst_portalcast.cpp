@@ -465,6 +465,23 @@ private Q_SLOTS:
         QCOMPARE(timesSaid("dropped"), 0);
     }
 
+    // Updates the desktop sends in quick succession, each in a buffer of its own, all reach
+    // the program: the newest shows.
+    void movesSentTogetherShowTheLast()
+    {
+        startPortal();
+        openWindow();
+        QVERIFY(pressUntilLive());
+        for (int row = 1; row <= 40; ++row) {
+            const QByteArray y = QByteArray::number(row);
+            tell("cursor 5 " + y + "\ncursor 7 " + y);
+            pointer = QPoint(7, row);
+            QTRY_VERIFY2(shows(pointer, 1), y.constData());
+        }
+        release();
+        QTRY_VERIFY(said("close"));
+    }
+
     // A monitor at scale 2 left of one at scale 1: counted from its place, its device pixels
     // cover the other's left part. Each place reads its own monitor, at the shared edge too,
     // and the release picks there.
