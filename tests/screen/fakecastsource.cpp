@@ -97,6 +97,17 @@ FakeCastSource::FakeCastSource(const FakeCastSourceOptions &options)
     connect(m_loopNotifier, &QSocketNotifier::activated, this, [this] { pw_loop_iterate(m_loop, 0); });
     m_context = pw_context_new(m_loop, nullptr, 0);
     m_core = m_context ? pw_context_connect(m_context, nullptr, 0) : nullptr;
+    // A trigger just as the stream starts may come before its node runs, and then starts no
+    // cycle and ends none: the buffer waits for another.
+    m_cycleWatch = new QTimer(this);
+    m_cycleWatch->setSingleShot(true);
+    m_cycleWatch->setInterval(250);
+    connect(m_cycleWatch, &QTimer::timeout, this, [this] {
+        if (!m_cycleRunning || !m_stream)
+            return;
+        pw_stream_trigger_process(m_stream);
+        m_cycleWatch->start();
+    });
     if (m_core && m_options.endsConsumersStream)
         watchLinks();
 }
@@ -424,11 +435,13 @@ void FakeCastSource::deliver(pw_buffer *buffer)
     m_cycleRunning = true;
     pw_stream_queue_buffer(m_stream, buffer);
     pw_stream_trigger_process(m_stream);
+    m_cycleWatch->start();
 }
 
 void FakeCastSource::cycleEnded()
 {
     m_cycleRunning = false;
+    m_cycleWatch->stop();
     if (m_held.empty())
         return;
     pw_buffer *const next = m_held.front();
@@ -441,6 +454,7 @@ void FakeCastSource::cycleEnded()
 void FakeCastSource::forgetHeld()
 {
     m_cycleRunning = false;
+    m_cycleWatch->stop();
     m_held.clear();
 }
 

@@ -20,6 +20,7 @@ struct spa_buffer;
 struct spa_dict;
 struct spa_pod;
 class QSocketNotifier;
+class QTimer;
 
 struct FakeCastSourceOptions
 {
@@ -112,6 +113,7 @@ private:
     std::function<void(quint32 node)> m_ready;
     bool m_streaming = false;
     bool m_cycleRunning = false;
+    QTimer *m_cycleWatch = nullptr;
     std::deque<pw_buffer *> m_held;
     int m_frames = 0;
     QPoint m_pointer;
