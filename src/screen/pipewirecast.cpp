@@ -278,7 +278,9 @@ std::unique_ptr<PipeWireCast> PipeWireCast::connect(int pipeWireFd, const QList<
         e.version = PW_VERSION_CORE_EVENTS;
         e.error = [](void *self, uint32_t id, int, int result, const char *message) {
             qCDebug(lcScreen) << "cast: PipeWire error on" << id << result << message;
-            if (id == PW_ID_CORE)
+            // An unknown resource is one the daemon removed while our message to it was on its
+            // way, such as the node of a stream the desktop ended: that stream's state tells.
+            if (id == PW_ID_CORE && result != -ENOENT)
                 static_cast<PipeWireCast *>(self)->postFailure(
                     result == -EPIPE ? QStringLiteral("PipeWire прекратил показ экрана")
                                      : QStringLiteral("показ экрана прервался: %1").arg(QString::fromUtf8(message)));

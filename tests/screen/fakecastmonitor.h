@@ -43,5 +43,7 @@ constexpr QRgb scaledPixel(int x, int y, int frame)
 
 // What a buffer marked corrupted carries: a colour no frame has anywhere.
 constexpr QRgb corrupted = qRgb(0xFF, 0x00, 0xFF);
+// What a buffer holds around a frame (padded frames): another colour no frame has.
+constexpr QRgb outsideFrame = qRgb(0xFF, 0xFF, 0xFF);
 
 } // namespace fakecast

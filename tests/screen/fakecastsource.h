@@ -7,16 +7,20 @@
 
 #include <spa/utils/hook.h>
 
+#include <deque>
 #include <functional>
 
 struct pw_buffer;
 struct pw_context;
 struct pw_core;
 struct pw_loop;
+struct pw_registry;
 struct pw_stream;
 struct spa_buffer;
+struct spa_dict;
 struct spa_pod;
 class QSocketNotifier;
+class QTimer;
 
 struct FakeCastSourceOptions
 {
@@ -31,10 +35,15 @@ struct FakeCastSourceOptions
     bool dropsWhenBusy = false;
     // The monitor: the first, or the scaled one (see fakecastmonitor.h).
     bool scaled = false;
+    // Frames in RGBA, each row padded and the frame past an offset into its buffer, as a
+    // compositor may lay out a frame it renders into a larger texture.
+    bool paddedRgba = false;
+    // The stream never starts: the desktop ends the stream of each consumer linked to it.
+    bool endsConsumersStream = false;
 };
 
 // The fake portal's monitor as a PipeWire video source (see fakecastmonitor.h): a driver
-// stream of BGRx frames that sends a frame only when asked, as a compositor does when
+// stream of BGRx (or padded RGBA) frames that sends a frame only when asked, as a compositor does when
 // something changed, and the pointer's moves as buffers without pixels. PipeWire's loop
 // runs in the Qt event loop; every callback comes on the main thread.
 class FakeCastSource : public QObject
@@ -59,24 +68,38 @@ public:
     void sendFrame();
     // A buffer of wrong pixels marked SPA_CHUNK_FLAG_CORRUPTED: only its cursor counts.
     void sendCorrupted();
+    // A new frame whose chunk reaches a pixel past the end of its buffer: none of it counts.
+    // Only with paddedRgba, whose buffers have room for it beyond their end.
+    void sendOverrun();
 
 Q_SIGNALS:
     // What happened, as a line for the test to read.
     void happened(const QString &line);
 
 private:
-    enum class Content { Frame, PointerOnly, Corrupted };
+    enum class Content { Frame, PointerOnly, Corrupted, Overrun };
 
     void stateChanged(int state, const char *error);
     void formatChanged(const spa_pod *format);
     void addBuffer(pw_buffer *buffer);
     void removeBuffer(pw_buffer *buffer);
     void send(Content content);
+    // Sends a filled buffer in a graph cycle of its own, once the cycle before has ended.
+    void deliver(pw_buffer *buffer);
+    void cycleEnded();
+    // Once the stream stops: the buffers still waiting for a cycle are not sent.
+    void forgetHeld();
     // The line that reports sending `content`.
     QString describe(Content content) const;
     QSize frameSize() const;
-    void fillFrame(uchar *pixels, const std::function<QRgb(int x, int y)> &colourAt) const;
+    // Where a frame lies in its buffer, and how much the buffer says it holds.
+    int frameOffset() const;
+    int stride() const;
+    int bufferBytes() const;
+    void fillFrame(uchar *frame, const std::function<QRgb(int x, int y)> &colourAt) const;
     void writeCursor(spa_buffer *buffer) const;
+    void watchLinks();
+    void linkAdded(const spa_dict *props);
 
     FakeCastSourceOptions m_options;
     pw_loop *m_loop = nullptr;
@@ -85,8 +108,13 @@ private:
     pw_core *m_core = nullptr;
     pw_stream *m_stream = nullptr;
     spa_hook m_listener{};
+    pw_registry *m_registry = nullptr;
+    spa_hook m_registryListener{};
     std::function<void(quint32 node)> m_ready;
     bool m_streaming = false;
+    bool m_cycleRunning = false;
+    QTimer *m_cycleWatch = nullptr;
+    std::deque<pw_buffer *> m_held;
     int m_frames = 0;
     QPoint m_pointer;
     bool m_pointerShown = true;

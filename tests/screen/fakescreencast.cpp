@@ -5,24 +5,28 @@
 //
 //   fakescreencast [--portal-version N] [--cursor-modes N] [--decline] [--no-restore-token]
 //                  [--hold-start] [--no-cursor-meta] [--pipewire-memory] [--hold-first-frame]
-//                  [--drop-when-busy] [--scaled-monitor] [--first-remote-dead]
+//                  [--drop-when-busy] [--scaled-monitor] [--first-remote-dead] [--padded-rgba]
+//                  [--scaled-stream-ends]
 //
 // It prints a line for each thing the test may wait for: "ready" once the name is owned,
 // "query ScreenCast", "create", "select <its options>", "start parent=<window or none>",
 // "declined", "started node=<id> restore_token=<token or none>", "remote" (or "dead remote"), "streaming" and
-// "paused" as a consumer comes and goes, "frame <n>", "pointer <x> <y>", "corrupted",
-// "dropped <what>" for an update no buffer was free for, "close" (a session),
-// "close-request", "pickcolor", and "error <what>" for each call it refused or anything that
-// went wrong.
+// "paused" as a consumer comes and goes, "frame <n>", "pointer <x> <y>", "pointer gone",
+// "corrupted", "overrun frame <n>", "ended a stream" (see below), "dropped <what>" for an
+// update no buffer was free for, "close" (a session), "close-request", "pickcolor", and "error <what>" for each call it
+// refused or anything that went wrong.
 //
 // With --scaled-monitor it casts a second monitor at scale 2 (see fakecastmonitor.h), whose
-// lines start with "scaled ".
+// lines start with "scaled "; with --scaled-stream-ends too, that monitor never starts, and
+// ends the stream of each consumer the session manager links to it. With --padded-rgba the
+// first monitor's frames are RGBA, with padded rows, past an offset into their buffers.
 //
 // Lines on its standard input: "cursor X Y" moves the pointer to pixel (X, Y) of the frame,
 // "scaled-cursor X Y" to pixel (X, Y) of the scaled monitor's frame (the other monitor's
-// metadata then puts it outside that monitor's frame), "frame" sends a new frame of each
-// monitor, "corrupt" a buffer marked corrupted, "answer" answers a held Start. It ends at the
-// end of its input.
+// metadata then puts it outside that monitor's frame), "away" moves it off every monitor,
+// "frame" sends a new frame of each monitor, "corrupt" a buffer marked corrupted, "overrun"
+// (--padded-rgba) a frame that reaches past its buffer, "answer" answers a held Start. It
+// ends at the end of its input.
 
 #include "fakecastmonitor.h"
 #include "fakecastportal.h"
@@ -88,12 +92,18 @@ private:
             m_scaled->movePointer(point);
             const QPoint logical(point.x() / fakecast::scaledScale, point.y() / fakecast::scaledScale);
             m_source.movePointer(fakecast::scaledPosition + logical - fakecast::position);
+        } else if (command == QLatin1String("away")) {
+            m_source.hidePointer();
+            if (m_scaled)
+                m_scaled->hidePointer();
         } else if (command == QLatin1String("frame")) {
             m_source.sendFrame();
             if (m_scaled)
                 m_scaled->sendFrame();
         } else if (command == QLatin1String("corrupt"))
             m_source.sendCorrupted();
+        else if (command == QLatin1String("overrun"))
+            m_source.sendOverrun();
         else if (command == QLatin1String("answer"))
             m_portal.answerHeldStart();
         else
@@ -131,8 +141,12 @@ int main(int argc, char *argv[])
                                            QStringLiteral("a second monitor at scale 2"));
     const QCommandLineOption firstRemoteDead(QStringLiteral("first-remote-dead"),
                                              QStringLiteral("the first PipeWire connection is dead"));
+    const QCommandLineOption paddedRgba(QStringLiteral("padded-rgba"),
+                                        QStringLiteral("RGBA frames with padded rows, past an offset"));
+    const QCommandLineOption scaledStreamEnds(QStringLiteral("scaled-stream-ends"),
+                                              QStringLiteral("the scaled monitor's stream ends before it starts"));
     parser.addOptions({version, cursorModes, decline, noToken, holdStart, noCursorMeta, pipeWireMemory, holdFirstFrame,
-                       dropWhenBusy, scaledMonitor, firstRemoteDead});
+                       dropWhenBusy, scaledMonitor, firstRemoteDead, paddedRgba, scaledStreamEnds});
     parser.process(application);
 
     FakeCastSourceOptions sourceOptions;
@@ -140,11 +154,14 @@ int main(int argc, char *argv[])
     sourceOptions.ownMemFd = !parser.isSet(pipeWireMemory);
     sourceOptions.holdsFirstFrame = parser.isSet(holdFirstFrame);
     sourceOptions.dropsWhenBusy = parser.isSet(dropWhenBusy);
+    sourceOptions.paddedRgba = parser.isSet(paddedRgba);
     FakeCastSource source(sourceOptions);
     QObject::connect(&source, &FakeCastSource::happened, &report);
     std::unique_ptr<FakeCastSource> scaled;
     if (parser.isSet(scaledMonitor)) {
         sourceOptions.scaled = true;
+        sourceOptions.paddedRgba = false;
+        sourceOptions.endsConsumersStream = parser.isSet(scaledStreamEnds);
         scaled = std::make_unique<FakeCastSource>(sourceOptions);
         QObject::connect(scaled.get(), &FakeCastSource::happened, &report);
     }

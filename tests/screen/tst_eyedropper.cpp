@@ -118,6 +118,16 @@ private:
         QCoreApplication::sendEvent(native, &release);
     }
 
+    // The device pixel of the window at the middle of the magnifier's pixel `onMagnifier`:
+    // at a fractional scale factor the device pixel at its top-left corner may show the
+    // pixel before it.
+    QPoint deviceMiddleOf(QPoint onMagnifier) const
+    {
+        const QPointF middle =
+            (QPointF(inWindow(onMagnifier)) + QPointF(0.5, 0.5)) * nativeWindow()->devicePixelRatio();
+        return QPoint(qFloor(middle.x()), qFloor(middle.y()));
+    }
+
     void sampleAt(QPoint device)
     {
         rootpattern::warpPointer(device.x(), device.y());
@@ -250,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(describe(magnified.pixel(82, 66)), QByteArray("301,201"));
         QCOMPARE(magnified.pixel(72, 66), rootpattern::encoded(299, 201) ^ 0xFFFFFFu);
 
-        QTest::mouseClick(nativeWindow(), Qt::LeftButton, {}, inWindow(QPoint(72, 66)));
+        clickWindowAt(deviceMiddleOf(QPoint(72, 66)));
         const pigmora::TColor inverted = window->currentColor();
         QCOMPARE(colorOf(inverted), rootpattern::encoded(299, 201) ^ 0xFFFFFFu);
 

@@ -196,11 +196,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("buffers the desktop allocates as memfds") << QStringList();
         QTest::newRow("buffers PipeWire allocates") << QStringList{QStringLiteral("--pipewire-memory")};
+        QTest::newRow("RGBA with padded rows, past an offset") << QStringList{QStringLiteral("--padded-rgba")};
     }
 
     // The colour and the readout follow the pointer of the cursor metadata in the newest frame
-    // with pixels; buffers with only the pointer, or marked corrupted, move the pointer only.
-    // The release picks, keeps the token and closes the session.
+    // with pixels; buffers with only the pointer, marked corrupted, or (padded frames) reaching
+    // past their end, move the pointer only. Once the pointer is on no monitor the cast shows,
+    // a new frame changes nothing. The release picks, keeps the token and closes the session.
     void samplesTheCastWhileHeldAndPicksAtRelease()
     {
         QFETCH(QStringList, arguments);
@@ -225,8 +227,17 @@ private Q_SLOTS:
         QTRY_VERIFY(shows(QPoint(1, 2), 2));
         tell("corrupt");
         QTRY_VERIFY(said("corrupted"));
+        if (arguments.contains(QStringLiteral("--padded-rgba"))) {
+            tell("overrun");
+            QTRY_VERIFY(said("overrun frame 3"));
+        }
         movePointer(QPoint(300, 150));
         QTRY_VERIFY(shows(QPoint(300, 150), 2));
+        tell("away");
+        tell("frame");
+        QTRY_VERIFY(said("pointer gone") && lastSaid("frame ").toInt() > 2);
+        QTest::qWait(300);
+        QVERIFY(shows(QPoint(300, 150), 2));
         QVERIFY(!said("close"));
 
         release();
@@ -454,6 +465,23 @@ private Q_SLOTS:
         QCOMPARE(timesSaid("dropped"), 0);
     }
 
+    // Updates the desktop sends in quick succession, each in a buffer of its own, all reach
+    // the program: the newest shows.
+    void movesSentTogetherShowTheLast()
+    {
+        startPortal();
+        openWindow();
+        QVERIFY(pressUntilLive());
+        for (int row = 1; row <= 40; ++row) {
+            const QByteArray y = QByteArray::number(row);
+            tell("cursor 5 " + y + "\ncursor 7 " + y);
+            pointer = QPoint(7, row);
+            QTRY_VERIFY2(shows(pointer, 1), y.constData());
+        }
+        release();
+        QTRY_VERIFY(said("close"));
+    }
+
     // A monitor at scale 2 left of one at scale 1: counted from its place, its device pixels
     // cover the other's left part. Each place reads its own monitor, at the shared edge too,
     // and the release picks there.
@@ -484,6 +512,24 @@ private Q_SLOTS:
         release();
         QTRY_VERIFY(!sampler()->isSampling());
         QCOMPARE(colour(), fakecast::scaledPixel(101, 77, lastSaid("scaled frame ").toInt()));
+    }
+
+    // A monitor's stream that the desktop ends before it ever streams (a monitor gone as the
+    // cast starts) is no end of the cast: the other monitor is sampled on, and the release
+    // picks there.
+    void streamEndedBeforeItStreamsLeavesTheCastGoing()
+    {
+        startPortal({QStringLiteral("--scaled-monitor"), QStringLiteral("--scaled-stream-ends")});
+        openWindow();
+        QVERIFY(pressUntilLive());
+        QTRY_VERIFY(said("scaled ended a stream"));
+        movePointer(QPoint(70, 150));
+        QTRY_VERIFY(shows(QPoint(70, 150), newestFrame()));
+        QVERIFY(sampler()->isSampling());
+        release();
+        QTRY_VERIFY(!sampler()->isSampling());
+        QCOMPARE(colour(), fakecast::pixel(70, 150, newestFrame()));
+        QTRY_VERIFY(said("close"));
     }
 
     // A token file that holds no token counts as none: the user is asked again, and the

@@ -238,35 +238,55 @@ private Q_SLOTS:
 
     void ringNeverInTheCaptureWhileMoving_data()
     {
-        QTest::addColumn<int>("step");
+        // The pointer's moves between ticks, taken in turn.
+        QTest::addColumn<QList<QPoint>>("steps");
         QTest::addColumn<int>("zoomIndex");
-        QTest::newRow("slow, default zoom") << 2 << 4;
-        QTest::newRow("a hand's pace, default zoom") << 12 << 4;
-        QTest::newRow("fast, factor 1") << 30 << 0;
+        QTest::newRow("slow, default zoom") << QList<QPoint>{{2, 0}} << 4;
+        QTest::newRow("a hand's pace, default zoom") << QList<QPoint>{{12, 4}} << 4;
+        QTest::newRow("fast, factor 1") << QList<QPoint>{{30, 10}} << 0;
+        QTest::newRow("fast and slow by turns") << QList<QPoint>{{30, 10}, {2, 0}} << 4;
+        QTest::newRow("straight down") << QList<QPoint>{{0, 12}} << 4;
     }
 
     // The pointer moves along a line and each tick comes at once after a move, before the
-    // program may have heard of it: no capture ever holds the ring the compositor draws.
+    // program may have heard of it: no capture ever holds the ring the compositor draws. The
+    // ring keeps as far out as the pointer went in this tick or the last, along either axis
+    // (on this output one logical pixel is one device pixel).
     void ringNeverInTheCaptureWhileMoving()
     {
-        QFETCH(int, step);
+        QFETCH(QList<QPoint>, steps);
         QFETCH(int, zoomIndex);
         find<QComboBox>("cbxZoom")->setCurrentIndex(zoomIndex);
         const pigmora::CaptureGeometry geometry = pigmora::captureGeometry(166, 130, 166, 130, zoomIndex);
         QPoint pointer(200, 300);
         QVERIFY(sampleAt(pointer));
+        int speed = -1;
+        const QObject speedWatch;
+        connect(sampler(), &Eyedropper::sampled, &speedWatch,
+                [&speed](const EyedropperSample &sample) { speed = sample.speed; });
         QStringList ringSeen;
+        QStringList speedsWrong;
         for (int i = 0; i < 20; ++i) {
-            pointer += QPoint(step, step / 3);
+            const QPoint step = steps.at(i % steps.size());
+            pointer += step;
             QVERIFY(m_sway.movePointer(pointer));
+            speed = -1;
             tick();
             const QPoint read(label("lblXPos").toInt(), label("lblYPos").toInt());
             if (find<ImageView>("Image1")->picture() != expectedCapture(read, geometry))
                 ringSeen << QStringLiteral("%1,%2").arg(read.x()).arg(read.y());
+            const QPoint lastStep = steps.at((i + steps.size() - 1) % steps.size());
+            const int expectedSpeed =
+                std::max({std::abs(step.x()), std::abs(step.y()), std::abs(lastStep.x()), std::abs(lastStep.y())});
+            // The move before the first is the jump to the start.
+            if (i > 0 && speed != expectedSpeed)
+                speedsWrong << QStringLiteral("%1 at %2,%3").arg(speed).arg(read.x()).arg(read.y());
         }
         QVERIFY2(
             ringSeen.isEmpty(),
             qPrintable(QStringLiteral("captures at %1 differ from the desktop").arg(ringSeen.join(QLatin1Char(' ')))));
+        QVERIFY2(speedsWrong.isEmpty(),
+                 qPrintable(QStringLiteral("the ring kept too close: %1").arg(speedsWrong.join(QStringLiteral(", ")))));
         QVERIFY(m_sway.click());
         QTRY_VERIFY(!sampler()->isSampling());
     }
